@@ -1,0 +1,43 @@
+#pragma once
+// The active functions of generated code and scripts, with the line each is executing,
+// so the error handler can map a failure back to the step that produced it.
+
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class CallStack {
+ public:
+  struct Frame {
+    std::string_view name;  // must outlive the frame: a literal or a registry entry's name
+    int line = 0;
+  };
+
+  // Enters a frame for the guard's lifetime.
+  class Guard {
+   public:
+    Guard(CallStack& stack, std::string_view name) : stack_(stack), index_(stack.frames_.size()) {
+      stack_.frames_.push_back({name, 0});
+    }
+    ~Guard() { stack_.frames_.pop_back(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    void line(int n) { stack_.frames_[index_].line = n; }
+
+   private:
+    CallStack& stack_;
+    std::size_t index_;
+  };
+
+  std::size_t depth() const { return frames_.size(); }
+  // Level 0 is the innermost frame; nullptr past the outermost.
+  const Frame* at_level(std::size_t level) const {
+    return level < frames_.size() ? &frames_[frames_.size() - 1 - level] : nullptr;
+  }
+
+ private:
+  std::vector<Frame> frames_;
+};
+
+}  // namespace qv

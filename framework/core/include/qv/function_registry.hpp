@@ -1,0 +1,32 @@
+#pragma once
+// Name to callable, names compared without regard to case.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "qv/value.hpp"
+
+namespace qv {
+
+class FunctionRegistry {
+ public:
+  struct Entry {
+    std::string name;  // upper-cased
+    NativeFunction function;
+  };
+
+  // False when the name is taken; the existing entry stays.
+  bool add(std::string_view name, NativeFunction function);
+  // Replaces or adds (a program may re-register its own function).
+  void set(std::string_view name, NativeFunction function);
+  // Entries are never removed, so the pointer stays valid for the registry's life.
+  const Entry* find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace qv

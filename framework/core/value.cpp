@@ -1,0 +1,114 @@
+#include "qv/value.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace qv {
+
+namespace {
+constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
+const std::string kEmptyText;
+const ArrayRef kNoArray;
+const ClosureRef kNoClosure;
+}  // namespace
+
+Value::Value(double d) {
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= kLargestExactInteger)
+    data_ = static_cast<std::int64_t>(d);
+  else
+    data_ = d;
+}
+
+Value::Value(ArrayRef a) {
+  if (a) data_ = std::move(a);
+}
+
+Value::Value(ClosureRef c) {
+  if (c) data_ = std::move(c);
+}
+
+Kind Value::kind() const {
+  switch (data_.index()) {
+    case 0: return Kind::Nil;
+    case 1: return Kind::Logical;
+    case 2:
+    case 3: return Kind::Number;
+    case 4: return Kind::Text;
+    case 5: return Kind::Date;
+    case 6: return Kind::Array;
+    default: return Kind::Closure;
+  }
+}
+
+bool Value::logical() const {
+  const bool* b = std::get_if<bool>(&data_);
+  return b && *b;
+}
+
+double Value::number() const {
+  if (auto i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
+  if (auto d = std::get_if<double>(&data_)) return *d;
+  return 0.0;
+}
+
+std::int64_t Value::integer() const {
+  if (auto i = std::get_if<std::int64_t>(&data_)) return *i;
+  if (auto d = std::get_if<double>(&data_)) {
+    if (!std::isfinite(*d)) return 0;
+    constexpr double kMax = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+    if (std::fabs(*d) >= kMax) return *d < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(*d);
+  }
+  return 0;
+}
+
+const std::string& Value::text() const {
+  const std::string* s = std::get_if<std::string>(&data_);
+  return s ? *s : kEmptyText;
+}
+
+Date Value::date() const {
+  const Date* d = std::get_if<Date>(&data_);
+  return d ? *d : Date{};
+}
+
+const ArrayRef& Value::array() const {
+  const ArrayRef* a = std::get_if<ArrayRef>(&data_);
+  return a ? *a : kNoArray;
+}
+
+const ClosureRef& Value::closure() const {
+  const ClosureRef* c = std::get_if<ClosureRef>(&data_);
+  return c ? *c : kNoClosure;
+}
+
+char Value::type_code() const {
+  switch (kind()) {
+    case Kind::Text: return 'C';
+    case Kind::Number: return 'N';
+    case Kind::Logical: return 'L';
+    case Kind::Date: return 'D';
+    case Kind::Array: return 'A';
+    case Kind::Closure: return 'B';
+    case Kind::Nil: break;
+  }
+  return 'U';
+}
+
+bool Value::identical(const Value& other) const {
+  if (kind() != other.kind()) return false;
+  switch (kind()) {
+    case Kind::Nil: return true;
+    case Kind::Logical: return logical() == other.logical();
+    case Kind::Number:
+      if (is_integer() && other.is_integer()) return integer() == other.integer();
+      return number() == other.number();
+    case Kind::Text: return text() == other.text();
+    case Kind::Date: return date() == other.date();
+    case Kind::Array: return array() == other.array();
+    case Kind::Closure: return closure() == other.closure();
+  }
+  return false;
+}
+
+}  // namespace qv
