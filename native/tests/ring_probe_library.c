@@ -1,0 +1,7 @@
+/* A library that only the native call facility loads, so its presence in the process shows
+   whether the facility's ring still holds it. */
+#include <stdint.h>
+
+#define RING_PROBE_ANSWER 257
+
+__attribute__((visibility("default"))) int32_t ring_probe(void) { return RING_PROBE_ANSWER; }
