@@ -38,6 +38,7 @@ struct ExpressionNode {
   std::string name;  // upper-cased variable or function name
   std::vector<std::unique_ptr<ExpressionNode>> children;
   std::shared_ptr<const expr::BlockDefinition> block;
+  int height = 1;  // longest path to a leaf, bounded by the parser so walking it cannot exhaust the stack
   // Resolved on first use. Registries never drop slots or entries, so the pointers stay valid;
   // a tree is only ever run by the evaluator (and so the runtime) that compiled it.
   mutable VariableRegistry::Slot* slot = nullptr;

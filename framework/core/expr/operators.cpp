@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "limits.hpp"
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
@@ -134,7 +135,10 @@ bool equal(Runtime& rt, Operator op, const Value& a, const Value& b) {
 
 Value add(Runtime& rt, const Value& a, const Value& b) {
   if (a.is_number() && b.is_number()) return add_numbers(a, b);
-  if (a.is_text() && b.is_text()) return Value(a.text() + b.text());
+  if (a.is_text() && b.is_text()) {
+    if (a.text().size() + b.text().size() > kMaxTextLength) mismatch(rt, Operator::Add);
+    return Value(a.text() + b.text());
+  }
   if (a.is_date() && b.is_number()) return Value(shift_date(a.date(), b));
   if (a.is_number() && b.is_date()) return Value(shift_date(b.date(), a));
   mismatch(rt, Operator::Add);
@@ -142,7 +146,10 @@ Value add(Runtime& rt, const Value& a, const Value& b) {
 
 Value subtract(Runtime& rt, const Value& a, const Value& b) {
   if (a.is_number() && b.is_number()) return subtract_numbers(a, b);
-  if (a.is_text() && b.is_text()) return Value(subtract_texts(a.text(), b.text()));
+  if (a.is_text() && b.is_text()) {
+    if (a.text().size() + b.text().size() > kMaxTextLength) mismatch(rt, Operator::Subtract);
+    return Value(subtract_texts(a.text(), b.text()));
+  }
   if (a.is_date() && b.is_number()) return Value(Date{a.date().day - b.integer()});
   if (a.is_date() && b.is_date()) return Value(a.date().day - b.date().day);
   mismatch(rt, Operator::Subtract);
