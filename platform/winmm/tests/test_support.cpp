@@ -1,0 +1,56 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace winmm_test {
+namespace {
+
+constexpr unsigned kReplyCapacity = 256;
+constexpr std::chrono::milliseconds kPollStep{20};
+
+std::string makeTestVideo() {
+  if (const char* given = std::getenv("WINMM_TEST_AVI"); given != nullptr && std::filesystem::exists(given))
+    return given;
+  char folder[] = "/tmp/winmm-test-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return {};
+  const std::string path = std::string(folder) + "/test.avi";
+  const std::string command = std::string("'") + WINMM_MAKE_AVI_SCRIPT + "' '" + path + "'";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(path)) return {};
+  return path;
+}
+
+}  // namespace
+
+Reply send(const std::string& command) {
+  char buffer[kReplyCapacity] = "untouched";
+  Reply reply;
+  reply.error = mciSendStringA(command.c_str(), buffer, kReplyCapacity, nullptr);
+  reply.text = buffer;
+  return reply;
+}
+
+const std::string& testVideoPath() {
+  static const std::string path = makeTestVideo();
+  return path;
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return true;
+}
+
+void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+void OpenVideoTest::SetUp() {
+  ASSERT_FALSE(testVideoPath().empty()) << "the test video could not be made";
+  const Reply reply = send("open \"" + testVideoPath() + "\" type avivideo alias m");
+  ASSERT_EQ(reply.error, 0u);
+}
+
+}  // namespace winmm_test

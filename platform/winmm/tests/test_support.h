@@ -1,0 +1,43 @@
+// Helpers shared by the tests: sending commands and finding the test video.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "winmm.h"
+
+namespace winmm_test {
+
+struct Reply {
+  MCIERROR error = 0;
+  std::string text;
+};
+
+// Sends one command with a roomy return buffer.
+Reply send(const std::string& command);
+
+// Path of a generated test video (WINMM_TEST_AVI, or made now by the script
+// into a temporary folder). Empty when it could not be made.
+const std::string& testVideoPath();
+
+// Polls until condition holds or the time runs out; true when it held.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+void sleepFor(std::chrono::milliseconds duration);
+
+// Closes every device after each test so tests do not see each other's aliases.
+class MciTest : public ::testing::Test {
+ protected:
+  void TearDown() override { send("close all"); }
+};
+
+// As MciTest, with the test video open under the alias "m".
+class OpenVideoTest : public MciTest {
+ protected:
+  void SetUp() override;
+};
+
+}  // namespace winmm_test
