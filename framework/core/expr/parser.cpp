@@ -333,6 +333,7 @@ NodePtr parse_expression(std::string_view text, std::string& error) {
 }
 
 bool parse_expression_list(std::string_view text, std::vector<NodePtr>& out, std::string& error) {
+  out.clear();
   try {
     Parser p(text);
     p.whole_list(out);
