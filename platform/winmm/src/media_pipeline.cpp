@@ -63,21 +63,21 @@ GstElement* makeSilentVideoSink() {
 }
 
 // The default audio output, or a silent sink when no output can be opened.
+// Both come back floating.
 GstElement* makeAudioSink() {
   GstElement* sink = makeElement("autoaudiosink");
   if (sink != nullptr) {
-    gst_object_ref_sink(sink);
     const bool usable = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(sink, GST_STATE_NULL);
-    if (usable) return sink;  // playbin takes over our reference
-    gst_object_unref(sink);
+    if (usable) return sink;
+    dropElements({sink});
   }
   return makeSilentSink();
 }
 
 struct VideoBranch {
-  GstElement* bin = nullptr;
-  GstElement* sink = nullptr;
+  GstElement* bin = nullptr;   // what playbin gets as its video sink
+  GstElement* sink = nullptr;  // the element drawing into the window, if any
 };
 
 // videoconvert ! videoscale ! ximagesink, drawing into target. The sink asks
@@ -112,31 +112,19 @@ MediaPipeline::~MediaPipeline() {
 
 MciError MediaPipeline::create(const std::string& path, const VideoTarget& target,
                                std::unique_ptr<MediaPipeline>& out) {
-  GError* error = nullptr;
-  gchar* uri = gst_filename_to_uri(path.c_str(), &error);
-  if (uri == nullptr) {
-    g_clear_error(&error);
-    return MCIERR_INVALID_FILE;
-  }
+  const std::unique_ptr<gchar, decltype(&g_free)> uri(gst_filename_to_uri(path.c_str(), nullptr), &g_free);
+  if (!uri) return MCIERR_INVALID_FILE;
+  const VideoBranch video = target.window != 0 ? makeWindowBranch(target) : VideoBranch{makeSilentVideoSink()};
+  GstElement* audio = makeAudioSink();
   GstElement* playbin = makeElement("playbin");
-  if (playbin == nullptr) {
-    g_free(uri);
+  if (video.bin == nullptr || audio == nullptr || playbin == nullptr) {
+    dropElements({video.bin, audio, playbin});
     return MCIERR_CANNOT_LOAD_DRIVER;
   }
   gst_object_ref_sink(playbin);
-  VideoBranch video;
-  if (target.window != 0)
-    video = makeWindowBranch(target);
-  else
-    video.bin = makeSilentVideoSink();
-  if (video.bin == nullptr) {
-    g_free(uri);
-    gst_object_unref(playbin);
-    return MCIERR_CANNOT_LOAD_DRIVER;
-  }
-  g_object_set(playbin, "uri", uri, "flags", kPlayFlags, "video-sink", video.bin, "audio-sink",
-               makeAudioSink(), nullptr);
-  g_free(uri);
+  // playbin takes the floating sinks.
+  g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlags, "video-sink", video.bin, "audio-sink", audio,
+               nullptr);
   out.reset(new MediaPipeline(playbin, video.sink));
   return kOk;
 }
