@@ -1,0 +1,16 @@
+#pragma once
+// Runs a script function: a call-stack frame named after it, its parameters bound as named
+// variables for the call, and each statement's line recorded in the frame before it runs.
+
+#include "script_program.hpp"
+#include "qv/value.hpp"
+
+namespace qv {
+class Runtime;
+}
+
+namespace qv::script {
+
+Value call_script_function(Runtime& rt, const ScriptProgram& program, const ScriptFunction& fn, Args args);
+
+}  // namespace qv::script
