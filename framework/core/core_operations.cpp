@@ -1,6 +1,8 @@
 #include "qv/core_operations.hpp"
 
+#include "qv/circuit_control.hpp"
 #include "qv/function_registry.hpp"
+#include "qv/server_types.hpp"
 
 namespace qv {
 
@@ -18,6 +20,8 @@ void register_core_operations(FunctionRegistry& registry) {
       {"QV_REPEND", nothing},
   };
   for (const auto& [name, function] : operations) registry.set(name, function);
+  register_circuit_control_operations(registry);
+  register_server_type_operations(registry);
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // QV_ON and the declarations of servers, circuits, branches and branch resistances.
 #include "qv/core_operations.hpp"
+#include "qv/newest_record.hpp"
 #include "qv/runtime.hpp"
 #include "qv/storage_seams.hpp"
 #include "qv/text.hpp"
@@ -51,19 +52,6 @@ std::int64_t bump(Array& server_record, std::size_t field) {
   std::int64_t n = server_record[field].integer() + 1;
   server_record.set(field, n);
   return n;
-}
-
-// The active server's most recently created veto (its id equals the server's veto count).
-Array& newest_veto_of_active_server(Runtime& rt) {
-  const std::int64_t as = rt.active_server();
-  const std::int64_t count = rt.active_server_record()[server::kVetoCount].integer();
-  for (const Value& row : rt.table(Global::Vetos).items()) {
-    const ArrayRef& v = row.array();
-    if (v && v->size() >= veto::kResistance && v->at(veto::kServer).integer() == as &&
-        v->at(veto::kId).integer() == count)
-      return *v;
-  }
-  rt.fail(bound_error("QV_VETOS"));
 }
 
 Array& last_veto(Runtime& rt) {
@@ -137,7 +125,7 @@ Value qv_newcircuit(Runtime& rt, Args args) {
     show_trace_screen(rt, " Creating New CIRCUIT...",
                       {{" CIRCUIT NAME       : ", name}, {" CIRCUIT ID         : ", id}});
   } else if (section == mode::kVetoSection) {
-    newest_veto_of_active_server(rt).set(veto::kCircuit, name);
+    newest_of_active_server(rt, kVetoKind).set(veto::kCircuit, name);
   }
   return {};
 }
@@ -153,7 +141,7 @@ Value qv_newbranch(Runtime& rt, Args args) {
     show_trace_screen(rt, " Creating New BRANCH...",
                       {{" BRANCH NAME       : ", name}, {" BRANCH ID         : ", id}});
   } else if (section == mode::kVetoSection) {
-    newest_veto_of_active_server(rt).set(veto::kBranch, name);
+    newest_of_active_server(rt, kVetoKind).set(veto::kBranch, name);
   }
   return {};
 }

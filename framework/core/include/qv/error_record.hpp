@@ -31,6 +31,10 @@ struct ErrorRecord {
   std::string description;
   std::string file_name;
   std::string operation;
+  // False only for a record a script built with a sub code that is no number ("/???")
+  // or a description that is no text (no description piece at all).
+  bool sub_code_given = true;
+  bool description_given = true;
 };
 
 // The one-line message: "Error BASE/1081  Argument error: +".

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace qv {
 
 class Runtime;
 
 struct StorageSeams {
+  // The table layer's current table and its record number; "" and 0 when none is current.
+  std::function<std::pair<std::string, std::int64_t>(Runtime&)> current_work_position;
   // Makes the named table current and moves it to the record (the saved work position).
   std::function<void(Runtime&, const std::string& table, std::int64_t record)> restore_work_position;
   // Enters a new server in the server directory table (storage level 2).

@@ -1,0 +1,240 @@
+// QV_FIREON: start resistance, system work, then idle pass, exchange step and circuit scan,
+// for ever, until the active server is shut down.
+#include "qv/fire_loop.hpp"
+
+#include <algorithm>
+
+#include "qv/core_operations.hpp"
+#include "qv/group_index.hpp"
+#include "qv/runtime.hpp"
+#include "qv/server_types.hpp"
+#include "qv/storage_seams.hpp"
+#include "qv/text.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr int kStorageLevelShared = 2;
+constexpr std::int64_t kForward = 1;
+constexpr std::int64_t kReverse = 2;
+constexpr std::int64_t kForwardThenReverse = 3;
+constexpr std::int64_t kReverseOnly = 4;
+
+struct CircuitsByServer : GroupIndex {
+  CircuitsByServer() : GroupIndex({circuit::kServer}) {}
+};
+struct BranchesByCircuit : GroupIndex {
+  BranchesByCircuit() : GroupIndex({branch::kServer, branch::kCircuitId}) {}
+};
+struct RowsByBranch : GroupIndex {
+  RowsByBranch() : GroupIndex({branch_resistance::kServer, branch_resistance::kCircuitId,
+                               branch_resistance::kBranchId}) {}
+};
+
+bool is_blank(const Value& v) { return remove_blanks(v.text()).empty(); }
+
+enum class Flow { Go, Stop };
+
+class FireLoop {
+ public:
+  explicit FireLoop(Runtime& rt) : rt_(rt) {}
+
+  Value run() {
+    start_ = rt_.active_server_record()[server::kStartResistance];
+    if (!is_blank(start_)) call(start_.text());
+    if (!qv_syswork(rt_).logical()) return {};
+    if (rt_.table(Global::Circuits).empty()) return {};
+    for (;;) {
+      qv_doevents(rt_);
+      exchange_step();
+      if (circuit_scan() == Flow::Stop) return {};
+    }
+  }
+
+ private:
+  // The loop's own state lives in locals; every test reads the active server anew.
+  Array* active() { return rt_.server_record(rt_.active_server()); }
+  bool shut_down() {
+    const Array* s = active();
+    return s && s->at(server::kShutdown).logical();
+  }
+  bool restart_requested() {
+    const Array* s = active();
+    return s && s->at(server::kRestart).logical();
+  }
+  void clear_restart() {
+    if (Array* s = active()) s->set(server::kRestart, false);
+  }
+  void call(const std::string& address) { call_resistance(rt_, address); }
+
+  ArrayRef table_ref(Global g) {
+    rt_.table(g);
+    return rt_.global(g).array();
+  }
+
+  void exchange_step() {
+    StorageSeams& seams = rt_.service<StorageSeams>();
+    std::pair<std::string, std::int64_t> saved{"", 0};
+    if (seams.current_work_position) saved = seams.current_work_position(rt_);
+    rt_.set_sysmem(slot::kExchangeRunning, true);
+    rt_.set_sysmem(slot::kSavedTable, saved.first);
+    rt_.set_sysmem(slot::kSavedRecord, saved.second);
+    qv_cvser(rt_);
+    rt_.set_sysmem(slot::kExchangeRunning, false);
+    rt_.set_sysmem(slot::kSavedTable, "");
+    rt_.set_sysmem(slot::kSavedRecord, 0);
+    if (!saved.first.empty() && seams.restore_work_position) seams.restore_work_position(rt_, saved.first, saved.second);
+  }
+
+  Flow circuit_scan() {
+    bool visited_own_circuit = false;
+    std::size_t i = 1;
+    for (;;) {
+      ArrayRef circuits = table_ref(Global::Circuits);
+      // Skip to the active server's next circuit; restart is only set by calls, so the
+      // positions passed over would not have acted on it.
+      const std::size_t next = rt_.service<CircuitsByServer>().next(circuits, {rt_.active_server(), 0, 0}, i);
+      const std::size_t reached = next == 0 ? circuits->size() + 1 : next;
+      // The positions passed over test the restart flag too.
+      if (reached > i && i <= circuits->size() && restart_requested()) {
+        clear_restart();
+        i = 1;
+        continue;
+      }
+      if (next == 0) break;
+      i = next;
+      visited_own_circuit = true;
+      if (fire_circuit(*circuits->at(i).array()) == Flow::Stop) return Flow::Stop;
+      if (restart_requested()) {
+        clear_restart();
+        i = 1;
+        continue;
+      }
+      ++i;
+    }
+    // A server that owns no circuit would never reach a shutdown test: test once per cycle.
+    if (!visited_own_circuit && shut_down()) return Flow::Stop;
+    return Flow::Go;
+  }
+
+  Flow fire_circuit(const Array& c) {
+    const std::int64_t id = c[circuit::kId].integer();
+    const Value name = c[circuit::kName];
+    main_ = c[circuit::kMainResistance];
+    const Value switch_value = c[circuit::kSwitch];
+    rt_.set_sysmem(slot::kFireCircuit, name);
+    rt_.set_sysmem(slot::kFireBranch, "No branch");
+    rt_.set_sysmem(slot::kFireResistance, "No resistance");
+    if (!is_blank(main_)) call(main_.text());
+    if (shut_down()) return Flow::Stop;
+    if (!rt_.table(Global::Branches).empty() && switch_is_on(switch_value))
+      return branch_scan(id, name.text());
+    return Flow::Go;
+  }
+
+  Flow branch_scan(std::int64_t circuit_id, const std::string& circuit_name) {
+    std::size_t j = 1;
+    for (;;) {
+      ArrayRef branches = table_ref(Global::Branches);
+      const std::size_t next =
+          rt_.service<BranchesByCircuit>().next(branches, {rt_.active_server(), circuit_id, 0}, j);
+      if (next == 0 || (next > j && restart_requested())) return Flow::Go;
+      j = next;
+      const std::int64_t mode = active() ? active()->at(server::kDirection).integer() : kForward;
+      const Array& b = *branches->at(j).array();
+      const std::int64_t branch_id = b[branch::kId].integer();
+      const Value branch_name = b[branch::kName];
+      const Value switch_value = b[branch::kSwitch];
+      rt_.set_sysmem(slot::kFireBranch, branch_name);
+      if (!rt_.table(Global::BranchResistances).empty() && switch_is_on(switch_value)) {
+        const GroupIndex::Key key{rt_.active_server(), circuit_id, branch_id};
+        const std::string prefix = "Circuits\\" + circuit_name + "\\" + branch_name.text() + "\\";
+        if (mode == kForward || mode == kForwardThenReverse)
+          if (forward_pass(key, prefix) == Flow::Stop) return Flow::Stop;
+        if (mode == kReverse || mode == kForwardThenReverse || mode == kReverseOnly)
+          if (reverse_pass(key, prefix) == Flow::Stop) return Flow::Stop;
+      }
+      if (restart_requested()) return Flow::Go;
+      ++j;
+    }
+  }
+
+  // Sets slot 22 and builds the row's address.
+  const std::string& enter_row(const Array& row, const std::string& prefix) {
+    const Value& name = row[branch_resistance::kName];
+    rt_.set_sysmem(slot::kFireResistance, name);
+    address_.assign(prefix);
+    address_ += name.text();
+    return address_;
+  }
+
+  Flow forward_pass(const GroupIndex::Key& key, const std::string& prefix) {
+    const bool has_main = !is_blank(main_);
+    const std::string main = main_.text();
+    std::size_t r = 1;
+    for (;;) {
+      ArrayRef rows = table_ref(Global::BranchResistances);
+      const std::size_t next = rt_.service<RowsByBranch>().next(rows, key, r);
+      if (next == 0 || (next > r && restart_requested())) return Flow::Go;
+      r = next;
+      const std::string address = enter_row(*rows->at(r).array(), prefix);
+      if (shut_down()) return Flow::Stop;
+      if (has_main) call(main);
+      if (shut_down()) return Flow::Stop;
+      call(address);
+      if (shut_down()) return Flow::Stop;
+      if (has_main) call(main);
+      if (shut_down()) return Flow::Stop;
+      qv_doevents(rt_);
+      if (shut_down()) return Flow::Stop;
+      if (restart_requested()) return Flow::Go;
+      ++r;
+    }
+  }
+
+  Flow reverse_pass(const GroupIndex::Key& key, const std::string& prefix) {
+    const bool has_main = !is_blank(main_);
+    const std::string main = main_.text();
+    const bool has_start = !is_blank(start_);
+    const std::string start = start_.text();
+    std::size_t r = rt_.table(Global::BranchResistances).size();
+    while (r >= 1) {
+      ArrayRef rows = table_ref(Global::BranchResistances);
+      const std::size_t previous = rt_.service<RowsByBranch>().previous(rows, key, std::min(r, rows->size()));
+      if (previous == 0 || (previous < r && restart_requested())) return Flow::Go;
+      r = previous;
+      const std::string address = enter_row(*rows->at(r).array(), prefix);
+      if (has_start) call(start);
+      call(address);
+      if (has_main) call(main);
+      qv_doevents(rt_);
+      if (shut_down()) return Flow::Stop;
+      if (restart_requested()) return Flow::Go;
+      --r;
+    }
+    return Flow::Go;
+  }
+
+  Runtime& rt_;
+  Value start_;
+  Value main_;
+  std::string address_;
+};
+
+}  // namespace
+
+bool switch_is_on(const Value& switch_value) {
+  return starts_with_ignoring_case(remove_blanks(switch_value.text()), "ON");
+}
+
+Value qv_fireon(Runtime& rt, Args) { return FireLoop(rt).run(); }
+
+Value qv_cvser(Runtime& rt, Args) {
+  if (rt.sysmem(slot::kStorageLevel).integer() != kStorageLevelShared) return {};
+  const auto& step = rt.service<StorageSeams>().exchange_step;
+  if (step) step(rt);
+  return {};
+}
+
+}  // namespace qv
