@@ -15,9 +15,11 @@ std::string error_message(const ErrorRecord& e) {
   m += ' ';
   m += e.subsystem;
   m += '/';
-  m += std::to_string(e.sub_code);
-  m += "  ";
-  m += e.description;
+  m += e.sub_code_given ? std::to_string(e.sub_code) : "???";
+  if (e.description_given) {
+    m += "  ";
+    m += e.description;
+  }
   if (!e.file_name.empty())
     m += ": " + e.file_name;
   else if (!e.operation.empty())
