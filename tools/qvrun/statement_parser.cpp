@@ -72,7 +72,10 @@ class StatementParser {
 
   Statement& add(StatementKind kind) {
     Block& block = current();
-    block.push_back(Statement{.kind = kind, .line = line_});
+    Statement s;
+    s.kind = kind;
+    s.line = line_;
+    block.push_back(std::move(s));
     return block.back();
   }
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a short while (FUZZ_SECONDS, default 20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-20}
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+targets=(fuzz_evaluator fuzz_script_loader)
+
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz-smoke: clang++ is needed (scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+
+# The whole build is instrumented for coverage; only the fuzz targets link the fuzzer's main.
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DQV_FUZZ=ON -DQV_BUILD_BENCH=OFF -DQV_BUILD_GUI=OFF
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
+  echo "== $target for ${seconds}s"
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$corpus" "${seeds[@]}"
+done

@@ -1,0 +1,5 @@
+FUNCTION Main
+  ? "before"
+  NoSuchFunction(1)
+  ? "not reached"
+RETURN NIL
