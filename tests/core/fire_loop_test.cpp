@@ -112,7 +112,8 @@ TEST(FireLoop, RestartInTheMiddleOfAForwardPass) {
 TEST(FireLoop, ShutdownInTheForwardAndInTheReversePass) {
   const std::pair<int, Log> cases[] = {
       {1, {"S", "idle", "M", "M", "R1"}},                     // returns before the next main call
-      {2, {"S", "idle", "M", "S", "R2", "M", "idle"}},        // after the main resistance and idle pass
+      // After the main resistance and the idle pass, whose entries the set flag already skips.
+      {2, {"S", "idle", "M", "S", "R2", "M"}},
   };
   for (const auto& [mode, expected] : cases) {
     Loop l;
