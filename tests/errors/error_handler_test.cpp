@@ -45,14 +45,14 @@ class ErrorHandler : public ::testing::Test {
     rt().service<GuiKitSlot>().install(std::move(owned));
     install_error_handler(rt());
     rt().service<ErrorClock>().now = [] {
-      std::tm t{};
-      t.tm_year = kYear;
-      t.tm_mon = kMarch;
-      t.tm_mday = kDay;
-      t.tm_hour = kHour;
-      t.tm_min = kMinute;
-      t.tm_sec = kSecond;
-      return t;
+      std::tm stamp{};
+      stamp.tm_year = kYear;
+      stamp.tm_mon = kMarch;
+      stamp.tm_mday = kDay;
+      stamp.tm_hour = kHour;
+      stamp.tm_min = kMinute;
+      stamp.tm_sec = kSecond;
+      return stamp;
     };
     log_path = dir.file("ErrorLog.htm");
     set_error_log_file(rt(), log_path);
@@ -149,7 +149,7 @@ const DecisionCase kDecisionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Flow, Decision, ::testing::ValuesIn(kDecisionCases),
-                         [](const ::testing::TestParamInfo<DecisionCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<DecisionCase>& p) { return std::string(p.param.label); });
 
 TEST_F(ErrorHandler, DivisionByZeroInTheEvaluatorYieldsZero) {
   EXPECT_EQ(rt().evaluate("7 / 0").number(), 0.0);

@@ -62,7 +62,7 @@ const LineCase kLineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineText, ::testing::ValuesIn(kLineCases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.label); });
 
 TEST_F(ErrorLog, RuleAndEnd) {
   const Value handle = call("HTML_ERRORLOG");

@@ -30,11 +30,11 @@ const MessageCase kMessageCases[] = {
      "Error DBFNTX/1001  Open error: QV2.DBF"},
     {"neither_file_nor_operation", {1, 0, false, 2, "BASE", 7, "Oops", "", ""}, "Error BASE/7  Oops"},
     {"warning", {1, 0, false, 1, "BASE", 1081, "Argument error", "", "+"}, "Warning BASE/1081  Argument error: +"},
-    {"severity_zero", {1, 0, false, 0, "X", 1, "d", "", ""}, "Warning X/1"},
+    {"severity_zero", {1, 0, false, 0, "X", 1, "d", "", ""}, "Warning X/1  d"},
     {"severity_three", {1, 0, false, 3, "X", 1, "d", "", ""}, "Error X/1  d"},
     {"empty_subsystem", {1, 0, false, 2, "", 5, "d", "", ""}, "Error /5  d"},
-    {"subsystem_no_text", {1, 0, false, 2, Value(), 5, "d", "", ""}, "Error ???/5  d"},
-    {"subsystem_number", {1, 0, false, 2, 9, 5, "d", "", ""}, "Error ???/5  d"},
+    {"subsystem_no_text", {1, 0, false, 2, Value(), 5, "d", "", ""}, "Error ?\?\?/5  d"},
+    {"subsystem_number", {1, 0, false, 2, 9, 5, "d", "", ""}, "Error ?\?\?/5  d"},
     {"sub_code_no_number", {1, 0, false, 2, "BASE", "12", "d", "", ""}, "Error BASE/???  d"},
     {"empty_description_keeps_blanks", {1, 0, false, 2, "BASE", 5, "", "", "op"}, "Error BASE/5  : op"},
     {"description_no_text", {1, 0, false, 2, "BASE", 5, Value(), "", "op"}, "Error BASE/5: op"},
@@ -44,7 +44,7 @@ const MessageCase kMessageCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, ErrorMessage, ::testing::ValuesIn(kMessageCases),
-                         [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.label); });
 
 TEST(ErrorRecordValue, RoundTripsEveryField) {
   ErrorRecord e;

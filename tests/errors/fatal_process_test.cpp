@@ -1,6 +1,8 @@
 // Real processes that end in a fatal error: the log, the box on standard error, the exit status,
 // and several processes failing at once.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -74,6 +76,20 @@ TEST_F(FatalProcess, LoggingOffWritesNoFile) {
   EXPECT_EQ(r.status, kFatalExit);
   EXPECT_FALSE(std::filesystem::exists(log_path));
   EXPECT_EQ(r.err.rfind("Runtime Error\n" + message_for("quiet"), 0), 0u);
+}
+
+TEST_F(FatalProcess, LogLockedByAnotherHolderIsLeftAlone) {
+  const std::string previous = expected_fresh_log() + "held</BODY></HTML>";
+  write_file(log_path, previous);
+  const int holder = ::open(log_path.c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  // The process waits its bounded time for the lock, gives up on the entry, and still ends.
+  const Run r = run("blocked");
+  ::close(holder);
+  EXPECT_EQ(r.status, kFatalExit);
+  EXPECT_EQ(r.err.rfind("Runtime Error\n" + message_for("blocked"), 0), 0u);
+  EXPECT_EQ(read_file(log_path), previous);
 }
 
 TEST_F(FatalProcess, ProcessesFailingAtOnceEachWriteOneCompleteEntry) {

@@ -96,7 +96,7 @@ const FrameCase kFrameCases[] = {
 #undef MAIN_AT
 
 INSTANTIATE_TEST_SUITE_P(Frames, StepMapLookup, ::testing::ValuesIn(kFrameCases),
-                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<FrameCase>& p) { return std::string(p.param.label); });
 
 TEST(StepMapLookupEmpty, EmptyStepMapMapsNothing) {
   TestRuntime t;
