@@ -7,6 +7,7 @@
 
 #include "qv/builtins.hpp"
 #include "qv/core_operations.hpp"
+#include "qv/error_handler.hpp"
 #include "qv/framework.hpp"
 #include "qv/runtime.hpp"
 #include "qv/terminal_console.hpp"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   }
   qv::TerminalConsole console;
   qv::Runtime rt(console);
-  // The process-wide error handler: the runtime's default (message on stderr, exit 1) for now.
+  qv::install_error_handler(rt);
   try {
     qv::install_framework(rt);
     qv::qv_on(rt);
