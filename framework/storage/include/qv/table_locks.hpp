@@ -1,0 +1,63 @@
+#pragma once
+// Byte-range locks on a table file, the one scheme every process sharing a folder uses.
+//
+// All locks are Linux open-file-description locks (F_OFD_SETLK): they belong to the open file,
+// so closing some other descriptor of the same file in the process does not drop them, and two
+// opens of one file conflict even inside one process. They never wait. The bytes locked lie
+// beyond any table's data, so they never overlap what readers and writers touch:
+//
+//   kOpenByte      (0x3FFFFFFF)       shared (read) lock by every shared open; an exclusive holder
+//                                     keeps a write lock there, so shared opens are refused
+//   kLockBase      (0x40000000)       the append byte: held while a record is being appended
+//   kLockBase + n                     record n's lock (write lock, one byte)
+//   kLockBase .. end of all offsets   the file lock (write lock, length 0 = to the end)
+//
+// The file lock thus covers the append byte and every record byte: it excludes other processes'
+// file locks, record locks and appends, and any of those excludes it.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <set>
+
+namespace qv {
+
+inline constexpr off_t kOpenByte = 0x3FFFFFFF;
+inline constexpr off_t kLockBase = 0x40000000;
+inline constexpr off_t kAppendByte = kLockBase;
+
+enum class LockKind { Shared, Exclusive };
+
+// One lock attempt on `fd`; false when another open file holds a conflicting lock (or on error).
+bool try_lock(int fd, off_t start, off_t length, LockKind kind);
+void release(int fd, off_t start, off_t length);
+
+// The locks one open of a table holds, as the table layer sees them.
+class TableLocks {
+ public:
+  explicit TableLocks(int fd) : fd_(fd) {}
+
+  // The shared-open marker; false when another process holds the table exclusively.
+  bool open_shared() { return try_lock(fd_, kOpenByte, 1, LockKind::Shared); }
+  // An exclusive hold of the whole table (what `qvtables --hold-exclusive` takes).
+  bool open_exclusive() { return try_lock(fd_, kOpenByte, 1, LockKind::Exclusive); }
+
+  bool file_locked() const { return file_locked_; }
+  bool holds_record(std::uint32_t record) const { return file_locked_ || records_.contains(record); }
+  const std::set<std::uint32_t>& records() const { return records_; }
+
+  bool lock_file();
+  // Adds a record lock to those held (the file lock, when held, already covers it).
+  bool lock_record(std::uint32_t record);
+  bool lock_append();
+  void unlock_append();
+  // Releases the file lock and every record lock (not the open marker).
+  void release_all();
+
+ private:
+  int fd_;
+  bool file_locked_ = false;
+  std::set<std::uint32_t> records_;
+};
+
+}  // namespace qv

@@ -1,0 +1,222 @@
+#include "table_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "qv/text.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kAccessDenied = 5;
+constexpr int kTmYearBase = 1900;
+
+struct Today {
+  int year, month, day;
+};
+
+Today today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {t.tm_year + kTmYearBase, t.tm_mon + 1, t.tm_mday};
+}
+
+int os_code_of(int error) {
+  if (error == ENOENT || error == ENOTDIR) return kFileNotFound;
+  if (error == EACCES || error == EPERM || error == EROFS) return kAccessDenied;
+  return error;
+}
+
+std::string native_path(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+// Reads exactly `size` bytes at `offset`; false when the file ends first or on error.
+bool read_at(int fd, std::uint64_t offset, char* into, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::uint64_t file_size(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+std::string TableFile::alias_of(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return upper(name);
+}
+
+TableFile::Opened TableFile::open_shared(const std::string& path) {
+  Opened result;
+  const std::string native = native_path(path);
+  const int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    result.os_code = os_code_of(errno);
+    result.problem = "cannot open the file";
+    return result;
+  }
+  auto fail = [&](std::string problem, int os_code) {
+    ::close(fd);
+    result.problem = std::move(problem);
+    result.os_code = os_code;
+    return std::move(result);
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file", 0);
+
+  TableLocks marker(fd);
+  if (!marker.open_shared()) {
+    result.held_elsewhere = true;
+    return fail("held exclusively by another process", 0);
+  }
+  const std::uint64_t size = file_size(fd);
+  std::vector<char> first(dbf::kHeaderSize);
+  if (size < dbf::kHeaderSize || !read_at(fd, 0, first.data(), first.size()))
+    return fail("shorter than a table header", 0);
+  const std::size_t header_length = dbf::header_length_of(first);
+  if (header_length < dbf::kHeaderSize || header_length > size) return fail("header length beyond the file", 0);
+  std::vector<char> bytes(header_length);
+  if (!read_at(fd, 0, bytes.data(), bytes.size())) return fail("cannot read the header", 0);
+  dbf::ParsedHeader parsed = dbf::parse_header(bytes, size);
+  if (!parsed.header) return fail(parsed.problem, 0);
+
+  result.table.reset(new TableFile(fd, path, alias_of(path), std::move(*parsed.header)));
+  if (result.table->record_count() > 0) result.table->current_ = 1;
+  return result;
+}
+
+TableFile::TableFile(int fd, std::string path, std::string alias, dbf::Header header)
+    : fd_(fd), path_(std::move(path)), alias_(std::move(alias)), header_(std::move(header)), locks_(fd) {}
+
+TableFile::~TableFile() {
+  // Closing the only descriptor of this open file drops every lock it held.
+  ::close(fd_);
+}
+
+std::uint32_t TableFile::records_in_file() {
+  char count[sizeof(std::uint32_t)];
+  if (!read_at(fd_, dbf::kRecordCountOffset, count, sizeof count)) return 0;
+  // Never trust a count past what the file holds: another program may have cut it.
+  return dbf::records_present(header_, file_size(fd_), dbf::read_u32(std::span<const char>(count), 0));
+}
+
+std::uint32_t TableFile::record_count() { return appended_ ? appended_number_ : records_in_file(); }
+
+bool TableFile::go_to(std::uint32_t record) {
+  commit();
+  current_ = record >= 1 && record <= records_in_file() ? record : 0;
+  return current_ != 0;
+}
+
+std::string TableFile::current_record() {
+  if (appended_ && current_ == appended_number_) return *appended_;
+  std::string record(header_.record_length, ' ');
+  if (current_ == 0 || !read_at(fd_, dbf::record_offset(header_, current_), record.data(), record.size()))
+    return std::string(header_.record_length, ' ');
+  return record;
+}
+
+std::string TableFile::read(const dbf::Field& f) {
+  const std::string record = current_record();
+  return std::string(dbf::field_text(f, record));
+}
+
+bool TableFile::write_at(std::uint64_t offset, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  dirty_ = true;
+  return true;
+}
+
+bool TableFile::write(const dbf::Field& f, std::string_view text) {
+  if (current_ == 0 || text.size() > f.width) return false;
+  std::string padded(text);
+  padded.resize(f.width, ' ');
+  if (appended_ && current_ == appended_number_) {
+    appended_->replace(f.offset, f.width, padded);
+    return true;
+  }
+  return write_at(dbf::record_offset(header_, current_) + f.offset, padded);
+}
+
+bool TableFile::deleted() { return dbf::is_deleted(current_record()); }
+
+bool TableFile::mark_deleted() {
+  if (current_ == 0) return false;
+  if (appended_ && current_ == appended_number_) {
+    (*appended_)[0] = dbf::kDeletedMark;
+    return true;
+  }
+  return write_at(dbf::record_offset(header_, current_), std::string_view(&dbf::kDeletedMark, 1));
+}
+
+bool TableFile::append_blank() {
+  if (!commit()) return false;
+  appended_number_ = records_in_file() + 1;
+  appended_ = std::string(header_.record_length, ' ');
+  (*appended_)[0] = dbf::kLiveMark;
+  current_ = appended_number_;
+  return true;
+}
+
+bool TableFile::commit() {
+  if (!appended_) return true;
+  const std::uint32_t number = appended_number_;
+  std::string bytes = std::move(*appended_);
+  appended_.reset();
+  bytes += dbf::kEndOfFile;
+  bool ok = write_at(dbf::record_offset(header_, number), bytes);
+  // The record must be on disk before a header that counts it.
+  ok = ok && ::fdatasync(fd_) == 0;
+  if (ok) {
+    std::vector<char> head(dbf::kHeaderSize);
+    ok = read_at(fd_, 0, head.data(), head.size());
+    const Today t = today();
+    if (ok) dbf::stamp(head, number, t.year, t.month, t.day);
+    // Only the date and the count change; the rest of the header is left as it is.
+    constexpr std::size_t kFirst = dbf::kDateOffset;
+    constexpr std::size_t kEnd = dbf::kRecordCountOffset + sizeof(std::uint32_t);
+    ok = ok && write_at(kFirst, std::string_view(head.data() + kFirst, kEnd - kFirst));
+  }
+  locks_.unlock_append();
+  return ok;
+}
+
+bool TableFile::flush() {
+  bool ok = commit();
+  if (dirty_) {
+    ok = ::fdatasync(fd_) == 0 && ok;
+    dirty_ = false;
+  }
+  return ok;
+}
+
+}  // namespace qv

@@ -1,0 +1,82 @@
+#pragma once
+// One table file opened in shared mode: reads and writes records in place, appends, flushes.
+// The header's record count is read from the file at every request, because other processes
+// append. An appended record is kept in memory until it is committed (flush, close, moving to
+// another record, locking or unlocking): it then reaches the file whole, the end-of-file byte
+// after it, and only then the header's new count, so no reader ever sees it half-written.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "qv/dbf_format.hpp"
+#include "qv/table_locks.hpp"
+
+namespace qv {
+
+class TableFile {
+ public:
+  struct Opened {
+    std::unique_ptr<TableFile> table;  // null when the open failed
+    bool held_elsewhere = false;       // another process holds the table exclusively
+    int os_code = 0;                   // the system's error for a failed open, 0 for a bad table
+    std::string problem;               // what is wrong, for the error's description
+  };
+  // Backslashes in `path` count as folder separators, as in the table names the runtime builds.
+  static Opened open_shared(const std::string& path);
+  // The alias of a path: the file name without folder and extension, upper-cased.
+  static std::string alias_of(std::string_view path);
+
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& alias() const { return alias_; }
+  const dbf::Header& header() const { return header_; }
+  TableLocks& locks() { return locks_; }
+
+  // Records in the file now (deleted ones included), plus one appended and not yet committed.
+  std::uint32_t record_count();
+  // 0 when no record is current.
+  std::uint32_t current() const { return current_; }
+  // False (and no record current) when there is no such record.
+  bool go_to(std::uint32_t record);
+
+  // The field of the current record as stored; blanks when no record is current.
+  std::string read(const dbf::Field& f);
+  // Stores `text` blank-padded; false (nothing written) when it is wider than the field or no
+  // record is current.
+  bool write(const dbf::Field& f, std::string_view text);
+  bool deleted();
+  bool mark_deleted();
+
+  // Appends a blank record (the caller holds the append or file lock) and makes it current.
+  bool append_blank();
+  // Writes an appended record to the file (record, end-of-file byte, then the header's count)
+  // and releases the append lock; false on a write error.
+  bool commit();
+  // Commits and makes every change durable (write, then fdatasync); false on a write error.
+  bool flush();
+
+ private:
+  TableFile(int fd, std::string path, std::string alias, dbf::Header header);
+  std::uint32_t records_in_file();
+  // The current record's bytes, fresh from the file or the appended buffer.
+  std::string current_record();
+  bool write_at(std::uint64_t offset, std::string_view bytes);
+
+  int fd_;
+  std::string path_;
+  std::string alias_;
+  dbf::Header header_;
+  TableLocks locks_;
+  std::uint32_t current_ = 0;
+  std::optional<std::string> appended_;  // the record numbered records_in_file() + 1
+  std::uint32_t appended_number_ = 0;
+  bool dirty_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,152 @@
+// qvtables: makes the two exchange tables of a storage folder, lists a table, and (for tests)
+// holds a table exclusively until its standard input closes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qv/dbf_format.hpp"
+#include "qv/exchange_table_fields.hpp"
+#include "qv/table_locks.hpp"
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+constexpr int kTmYearBase = 1900;
+constexpr mode_t kTableMode = 0644;
+constexpr std::string_view kHeldLine = "held";
+
+int usage() {
+  std::cerr << "usage: qvtables create DIR        make QV1.DBF and QV2.DBF in DIR (never overwrites)\n"
+               "       qvtables list FILE         print every record with its number and deletion mark\n"
+               "       qvtables --hold-exclusive FILE\n"
+               "                                  hold FILE exclusively until standard input closes\n";
+  return kUsageError;
+}
+
+bool write_new_file(const std::string& path, const std::string& bytes, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTableMode);
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  if (!ok) problem = std::strerror(errno);
+  ::close(fd);
+  return ok;
+}
+
+int create(const std::string& dir) {
+  namespace et = qv::exchange_tables;
+  const std::filesystem::path folder(dir);
+  if (!std::filesystem::is_directory(folder)) {
+    std::cerr << "qvtables: " << dir << " is not a folder\n";
+    return kFailure;
+  }
+  const std::pair<std::string_view, std::vector<qv::dbf::FieldSpec>> tables[] = {
+      {et::kDirectoryFile, et::directory_fields()}, {et::kMessageFile, et::message_fields()}};
+  // Refuse before making either, so a folder never ends up with one new table and one old.
+  for (const auto& [name, fields] : tables) {
+    const std::filesystem::path path = folder / name;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+      std::cerr << "qvtables: " << path.string() << " already exists; it is left as it is and nothing is made\n";
+      return kFailure;
+    }
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  for (const auto& [name, fields] : tables) {
+    const std::string path = (folder / name).string();
+    const std::string problem = qv::dbf::check_field_specs(fields);
+    std::string write_problem;
+    if (!problem.empty() ||
+        !write_new_file(path, qv::dbf::empty_table(fields, t.tm_year + kTmYearBase, t.tm_mon + 1, t.tm_mday),
+                        write_problem)) {
+      std::cerr << "qvtables: cannot make " << path << ": " << (problem.empty() ? write_problem : problem) << "\n";
+      return kFailure;
+    }
+    std::cout << "made " << path << "\n";
+  }
+  return 0;
+}
+
+std::string trimmed_right(std::string_view s) {
+  const std::size_t end = s.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1));
+}
+
+int list(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "qvtables: cannot open " << path << "\n";
+    return kFailure;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const qv::dbf::ParsedHeader parsed = qv::dbf::parse_header(bytes, bytes.size());
+  if (!parsed.header) {
+    std::cerr << "qvtables: " << path << " is not a usable table: " << parsed.problem << "\n";
+    return kFailure;
+  }
+  const qv::dbf::Header& h = *parsed.header;
+  std::cout << "# record mark";
+  for (const qv::dbf::Field& f : h.fields) std::cout << ' ' << f.name << '(' << f.type << f.width << ')';
+  std::cout << "\n";
+  const std::span<const char> all(bytes);
+  for (std::uint32_t n = 1; n <= h.record_count; ++n) {
+    const std::span<const char> record = all.subspan(qv::dbf::record_offset(h, n), h.record_length);
+    std::cout << n << ' ' << (qv::dbf::is_deleted(record) ? qv::dbf::kDeletedMark : qv::dbf::kLiveMark);
+    for (const qv::dbf::Field& f : h.fields) std::cout << " |" << trimmed_right(qv::dbf::field_text(f, record));
+    std::cout << "\n";
+  }
+  return 0;
+}
+
+int hold_exclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    std::cerr << "qvtables: cannot open " << path << ": " << std::strerror(errno) << "\n";
+    return kFailure;
+  }
+  qv::TableLocks locks(fd);
+  if (!locks.open_exclusive()) {
+    std::cerr << "qvtables: " << path << " is open in another process\n";
+    return kFailure;
+  }
+  std::cout << kHeldLine << std::endl;
+  char c = 0;
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return usage();
+  const std::string command = argv[1];
+  if (command == "create") return create(argv[2]);
+  if (command == "list") return list(argv[2]);
+  if (command == "--hold-exclusive") return hold_exclusive(argv[2]);
+  return usage();
+}
