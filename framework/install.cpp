@@ -3,9 +3,11 @@
 #include "qv/builtins.hpp"
 #include "qv/core_operations.hpp"
 #include "qv/error_operations.hpp"
+#include "qv/exchange_tables.hpp"
 #include "qv/native_calls.hpp"
 #include "qv/runtime.hpp"
 #include "qv/storage_operations.hpp"
+#include "qv/table_layer.hpp"
 #include "qv/vetos_channels.hpp"
 #include "qv/store_operations.hpp"
 
@@ -19,6 +21,9 @@ void install_framework(Runtime& runtime) {
   register_native_operations(runtime.functions());
   register_error_operations(runtime.functions());
   register_veto_channel_operations(runtime.functions());
+  register_exchange_operations(runtime.functions());
+  install_table_layer(runtime);
+  install_exchange_tables(runtime);
 }
 
 }  // namespace qv

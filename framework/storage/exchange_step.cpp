@@ -1,0 +1,195 @@
+// The exchange step: one new record of "QV2.DBF" per call, acted on for the active server.
+#include <optional>
+
+#include "qv/channel_delivery.hpp"
+#include "qv/comm_records.hpp"
+#include "qv/core_operations.hpp"
+#include "qv/exchange_tables.hpp"
+#include "qv/runtime.hpp"
+#include "qv/table_layer.hpp"
+#include "qv/text.hpp"
+#include "qv/vetos_channels.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kMessageTable = "QV2.DBF";
+constexpr char kConnectRequest = '1';
+constexpr char kVetoMessage = '2';
+constexpr char kDataMessage = '3';
+constexpr char kDisconnect = '4';
+constexpr std::int64_t kArrivedConnect = 1;
+constexpr std::int64_t kArrivedData = 2;
+constexpr std::int64_t kArrivedVeto = 3;
+
+// One message as read, fields blank-padded.
+struct Message {
+  std::int64_t number = 0;
+  std::string op_code, r1, r2, r3, r4;
+};
+
+bool begins_trimmed_upper(std::string_view stored, std::string_view name) {
+  return lookup_key(stored).starts_with(lookup_key(name));
+}
+
+class ExchangeStep {
+ public:
+  explicit ExchangeStep(Runtime& rt) : rt_(rt), tables_(rt.service<TableLayer>()), server_(rt.active_server()) {}
+
+  void run() {
+    open_exchange_table(rt_, kMessageTable);
+    Array& s = me();
+    if (s[server::kFirstPoll].logical()) {
+      s.set(server::kReadPosition, tables_.record_count());
+      s.set(server::kFirstPoll, false);
+    }
+    const std::int64_t position = s[server::kReadPosition].integer();
+    if (tables_.record_count() <= position) {
+      close_exchange_table(rt_);
+      return;
+    }
+    s.set(server::kReadPosition, position + 1);
+    tables_.go_to(position + 1);
+    act_on(read_message(position + 1));
+  }
+
+ private:
+  Array& me() { return *rt_.server_record(server_); }
+  std::string my_name() { return me()[server::kName].text(); }
+
+  Message read_message(std::int64_t number) {
+    return {number, tables_.read_field(rt_, "OP_CODE"), tables_.read_field(rt_, "QV_R1"),
+            tables_.read_field(rt_, "QV_R2"), tables_.read_field(rt_, "QV_R3"), tables_.read_field(rt_, "QV_R4")};
+  }
+
+  bool holds_connection(const Message& m) {
+    return begins_trimmed_upper(m.r2, my_name()) && connection_listed(rt_, connection_number(m));
+  }
+
+  static std::int64_t connection_number(const Message& m) { return text_to_number(m.r4).integer(); }
+
+  void act_on(const Message& m) {
+    const char kind = m.op_code.empty() ? ' ' : m.op_code.front();
+    if (kind == kConnectRequest && begins_trimmed_upper(m.r4, my_name())) return connect_request(m);
+    if (kind == kVetoMessage && holds_connection(m)) return veto(m);
+    if (kind == kDataMessage && holds_connection(m)) return data(m);
+    if (kind == kDisconnect && holds_connection(m)) return disconnect(m);
+    close_exchange_table(rt_);
+  }
+
+  void connect_request(const Message& m) {
+    rt_.set_sysmem(slot::kSenderName, m.r1);
+    rt_.set_sysmem(slot::kSenderType, m.r2);
+    rt_.set_sysmem(slot::kSenderEigenvalue, m.r3);
+    me().set(server::kHandledRecord, m.number);
+    for (const std::string& address : receive_veto_addresses()) {
+      me().set(server::kArrivalKind, kArrivedConnect);
+      close_exchange_table(rt_);
+      call_resistance(rt_, address);
+    }
+    close_exchange_table(rt_);
+  }
+
+  // The caller's next sends go back to the sender.
+  void take_connection(const Message& m) {
+    me().set(server::kCurrentConnection, connection_number(m));
+    rt_.set_sysmem(slot::kPartners, record({m.r1}));
+  }
+
+  void call_receive_vetos(const Message& m, std::int64_t arrival) {
+    for (const std::string& address : receive_veto_addresses()) {
+      me().set(server::kArrivalKind, arrival);
+      call_with_table_closed(m, address);
+    }
+  }
+
+  void veto(const Message& m) {
+    take_connection(m);
+    // The received veto's name, as in-process delivery records it, so QV_RVNAME answers it here too.
+    me().set(server::kLastVeto, std::string(trim(m.r3)));
+    call_receive_vetos(m, kArrivedVeto);
+    if (const auto address = named_veto_address(trim(m.r3))) call_with_table_closed(m, *address);
+    mark_exchange_record_deleted(rt_);
+    close_exchange_table(rt_);
+  }
+
+  void data(const Message& m) {
+    take_connection(m);
+    call_receive_vetos(m, kArrivedData);
+    store_in_input_channel(rt_, server_, std::string(trim(m.r3)));
+    mark_exchange_record_deleted(rt_);
+    close_exchange_table(rt_);
+  }
+
+  void disconnect(const Message& m) {
+    drop_connection(rt_, connection_number(m));
+    mark_exchange_record_deleted(rt_);
+    close_exchange_table(rt_);
+  }
+
+  // Handlers run with the table closed; afterwards the step is back on its record.
+  void call_with_table_closed(const Message& m, const std::string& address) {
+    close_exchange_table(rt_);
+    call_resistance(rt_, address);
+    open_exchange_table(rt_, kMessageTable);
+    tables_.go_to(m.number);
+  }
+
+  // Addresses of the server's vetos named like its receive veto, in table order.
+  std::vector<std::string> receive_veto_addresses() {
+    const std::string wanted = lookup_key(me()[server::kReceiveVeto].text());
+    std::vector<std::string> addresses;
+    for (const Value& row : rt_.table(Global::Vetos).items()) {
+      const ArrayRef& v = row.array();
+      if (v && v->size() >= veto::kResistance && v->at(veto::kServer).integer() == server_ &&
+          lookup_key(v->at(veto::kName).text()) == wanted && !veto_address(*v).empty())
+        addresses.push_back(veto_address(*v));
+    }
+    return addresses;
+  }
+
+  // The last veto of the server whose name begins with the given one; none when no veto does.
+  std::optional<std::string> named_veto_address(std::string_view name) {
+    const std::string wanted = upper(name);
+    // An incomplete veto (circuit, branch or resistance unset) calls nothing.
+    std::optional<std::string> found;
+    for (const Value& row : rt_.table(Global::Vetos).items()) {
+      const ArrayRef& v = row.array();
+      if (v && v->size() >= veto::kResistance && v->at(veto::kServer).integer() == server_ &&
+          upper(v->at(veto::kName).text()).starts_with(wanted))
+        found = veto_address(*v);
+    }
+    if (found && found->empty()) return std::nullopt;
+    return found;
+  }
+
+  Runtime& rt_;
+  TableLayer& tables_;
+  std::int64_t server_;
+};
+
+}  // namespace
+
+bool connection_listed(Runtime& rt, std::int64_t number) {
+  const ArrayRef& list = rt.active_server_record()[server::kOpenConnections].array();
+  if (!list) return false;
+  for (const Value& n : list->items())
+    if (n.is_number() && n.number() == static_cast<double>(number)) return true;
+  return false;
+}
+
+void drop_connection(Runtime& rt, std::int64_t number) {
+  TableLayer& tables = rt.service<TableLayer>();
+  const std::int64_t remembered = tables.record_number();
+  const ArrayRef& list = rt.active_server_record()[server::kOpenConnections].array();
+  if (list)
+    for (std::size_t i = list->size(); i >= 1; --i)
+      if (list->at(i).is_number() && list->at(i).number() == static_cast<double>(number)) list->erase(i);
+  if (tables.go_to(number)) mark_exchange_record_deleted(rt);
+  tables.go_to(remembered);
+}
+
+void exchange_step(Runtime& rt) { ExchangeStep(rt).run(); }
+
+}  // namespace qv
