@@ -1,6 +1,7 @@
 #include "qv/framework.hpp"
 
 #include "qv/builtins.hpp"
+#include "qv/connections.hpp"
 #include "qv/core_operations.hpp"
 #include "qv/error_operations.hpp"
 #include "qv/exchange_tables.hpp"
@@ -22,6 +23,7 @@ void install_framework(Runtime& runtime) {
   register_error_operations(runtime.functions());
   register_veto_channel_operations(runtime.functions());
   register_exchange_operations(runtime.functions());
+  register_connection_operations(runtime.functions());
   install_table_layer(runtime);
   install_exchange_tables(runtime);
 }

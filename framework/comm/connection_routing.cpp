@@ -1,0 +1,115 @@
+#include "qv/connection_routing.hpp"
+
+#include "qv/exchange_tables.hpp"
+#include "qv/runtime.hpp"
+#include "qv/table_layer.hpp"
+#include "qv/text.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kMessageTable = "QV2.DBF";
+constexpr std::string_view kNotAccepted = "FALSE";
+
+const char* op_code(ConnectionRequest request) {
+  switch (request) {
+    case ConnectionRequest::Connect: return "1";
+    case ConnectionRequest::Veto: return "2";
+    case ConnectionRequest::Data: return "3";
+    case ConnectionRequest::Disconnect: break;
+  }
+  return "4";
+}
+
+// The socket layer's operation for a request, and whether it takes the payload.
+void hand_to_socket_layer(Runtime& rt, ConnectionRequest request, const std::string& payload) {
+  switch (request) {
+    case ConnectionRequest::Connect: rt.call("QV_L3CON", {}); return;
+    case ConnectionRequest::Disconnect: rt.call("QV_L3DIS", {}); return;
+    case ConnectionRequest::Veto: {
+      const Value v(payload);
+      rt.call("QV_L3SV", {&v, 1});
+      return;
+    }
+    case ConnectionRequest::Data: {
+      const Value d(payload);
+      rt.call("QV_L3SD", {&d, 1});
+      return;
+    }
+  }
+}
+
+// True when the request went to the socket layer.
+bool socket_layer_took(Runtime& rt, ConnectionRequest request, const std::string& payload, const Array& partners) {
+  const bool connected = rt.sysmem(slot::kAccessPointBound).logical();
+  const bool ready = rt.sysmem(slot::kSocketLayer).logical();
+  if (!connected && ready) {
+    for (const Value& partner : partners.items()) {
+      if (!rt.call("QV_SSAP", {&partner, 1}).logical()) continue;
+      hand_to_socket_layer(rt, request, payload);
+      if (request == ConnectionRequest::Connect) rt.set_sysmem(slot::kAccessPointBound, true);
+      return true;
+    }
+    return false;
+  }
+  if (!connected) return false;
+  switch (request) {
+    case ConnectionRequest::Connect: break;
+    case ConnectionRequest::Veto:
+    case ConnectionRequest::Data:
+      if (!ready) return false;
+      break;
+    case ConnectionRequest::Disconnect: rt.set_sysmem(slot::kAccessPointBound, false); break;
+  }
+  hand_to_socket_layer(rt, request, payload);
+  return true;
+}
+
+FieldValues message_fields(Runtime& rt, ConnectionRequest request, const std::string& partner,
+                           const std::string& payload) {
+  Array& me = rt.active_server_record();
+  const std::string& name = me[server::kName].text();
+  if (request == ConnectionRequest::Connect)
+    return {{"OP_CODE", op_code(request)},
+            {"QV_R1", name},
+            {"QV_R2", me[server::kType].text()},
+            {"QV_R3", me[server::kEigenvalue].text()},
+            {"QV_R4", partner},
+            {"QV_R5", std::string(kNotAccepted)}};
+  FieldValues fields{{"OP_CODE", op_code(request)},
+                     {"QV_R1", name},
+                     {"QV_R2", partner},
+                     {"QV_R4", number_to_text(me[server::kCurrentConnection])}};
+  if (request != ConnectionRequest::Disconnect) {
+    fields.emplace_back("QV_R3", payload);
+    fields.emplace_back("QV_R5", std::string(kNotAccepted));
+  }
+  return fields;
+}
+
+void hold_connection(Runtime& rt, std::int64_t number) {
+  Array& me = rt.active_server_record();
+  me.set(server::kCurrentConnection, number);
+  if (const ArrayRef& list = me[server::kOpenConnections].array()) list->push(number);
+}
+
+}  // namespace
+
+void route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload) {
+  const ArrayRef partners = rt.sysmem(slot::kPartners).array();
+  if (!partners || partners->empty()) {
+    close_exchange_table(rt);
+    return;
+  }
+  if (socket_layer_took(rt, request, payload, *partners)) return;
+  open_exchange_table(rt, kMessageTable);
+  TableLayer& tables = rt.service<TableLayer>();
+  for (const Value& partner : partners->items()) {
+    if (!append_exchange_record(rt, message_fields(rt, request, partner.text(), payload))) continue;
+    if (request == ConnectionRequest::Connect) hold_connection(rt, tables.record_number());
+  }
+  close_exchange_table(rt);
+}
+
+}  // namespace qv

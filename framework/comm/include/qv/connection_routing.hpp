@@ -1,0 +1,15 @@
+#pragma once
+// Where a connection request goes at storage level 2: the socket layer or the message table.
+
+#include <string>
+
+#include "qv/value.hpp"
+
+namespace qv {
+
+enum class ConnectionRequest { Connect, Veto, Data, Disconnect };
+
+// Sends the request to every partner of slot 24 and does the sender's bookkeeping.
+void route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload);
+
+}  // namespace qv
