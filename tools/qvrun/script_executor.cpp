@@ -69,6 +69,8 @@ class Executor {
     }
     line += '\n';
     program_.out->write(line.data(), static_cast<std::streamsize>(line.size()));
+    // Each line is out at once: another process may be waiting for it.
+    program_.out->flush();
   }
 
   Runtime& rt_;
