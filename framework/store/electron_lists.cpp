@@ -33,7 +33,9 @@ Value qv_cel(Runtime& rt, Args) {
 
 Value qv_aetl(Runtime& rt, Args) {
   ArrayRef list = open_list(rt);
-  if (list) list->push(current_domain_entry(rt));
+  if (!list) return {};
+  const Value entry(current_domain_entry(rt));
+  list->push(entry);
   return {};
 }
 

@@ -65,7 +65,8 @@ Value qv_cnele(Runtime& rt, Args args) {
   const std::size_t pos = append_electron(rt, as, ids, arg(args, 2), arg(args, 1), Value(kNullValue));
   // The electron joins whatever array the domain holds now, even one handed to QV_SETDOMAIN.
   ArrayRef domain = domain_array(rt);
-  domain->push(pos);
+  const Value entry(pos);
+  domain->push(entry);
   set_domain_cursor(rt, static_cast<std::int64_t>(domain->size()));
   return {};
 }

@@ -72,7 +72,8 @@ Value qv_loadsubshell(Runtime& rt, Args) {
       // A VARIABLE electron without a text name has no variable to go to; it still joins the domain.
       if (is_variable_kind(*e) && name.is_text() && !name.text().empty())
         rt.variables().set(name.text(), field(*e, electron::kValue));
-      domain->push(pos);
+      const Value entry(pos);
+      domain->push(entry);
     }
   }
   set_domain_cursor(rt, domain->empty() ? 0 : 1);
