@@ -174,16 +174,16 @@ TEST_F(TableLayerTest, BadTablesRaiseTheFatalOpenErrorNamingTheFile) {
       {"empty file", [](std::string) { return std::string(); }, 0},
       {"truncated header", [](std::string b) { return b.substr(0, 40); }, 0},
       {"truncated records", [](std::string b) { return b.substr(0, b.size() - 20); }, 0},
-      {"count past the end", [](std::string b) { b.at(4) = 9; return b; }, 0},
-      {"huge count", [](std::string b) { b.at(7) = '\x7F'; return b; }, 0},
+      {"count past the end", [](std::string b) { b.replace(4, 1, 1, static_cast<char>(9)); return b; }, 0},
+      {"huge count", [](std::string b) { b.replace(7, 1, 1, static_cast<char>('\x7F')); return b; }, 0},
       {"record length too long", [&](std::string b) { return set16(b, 10, 17); }, 0},
       {"record length too short", [&](std::string b) { return set16(b, 10, 15); }, 0},
       {"header length past the file", [&](std::string b) { return set16(b, 8, 60000); }, 0},
       {"header length before the terminator", [&](std::string b) { return set16(b, 8, 64); }, 0},
-      {"field overruns the record", [](std::string b) { b.at(32 + 16) = 100; return b; }, 0},
-      {"field of width 0", [](std::string b) { b.at(32 + 16) = 0; return b; }, 0},
-      {"no terminator", [](std::string b) { b.at(32 + 64) = 'X'; return b; }, 0},
-      {"version", [](std::string b) { b.at(0) = 0x02; return b; }, 0},
+      {"field overruns the record", [](std::string b) { b.replace(32 + 16, 1, 1, static_cast<char>(100)); return b; }, 0},
+      {"field of width 0", [](std::string b) { b.replace(32 + 16, 1, 1, static_cast<char>(0)); return b; }, 0},
+      {"no terminator", [](std::string b) { b.replace(32 + 64, 1, 1, static_cast<char>('X')); return b; }, 0},
+      {"version", [](std::string b) { b.replace(0, 1, 1, static_cast<char>(0x02)); return b; }, 0},
   };
   const std::string good_path = make("good.dbf");
   ASSERT_TRUE(tables().open_shared(t.rt, good_path));

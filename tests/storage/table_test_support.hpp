@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,38 +16,16 @@
 #include "qv/network_error.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
+#include "temp_dir.hpp"
 #include "test_runtime.hpp"
 
 namespace qv::test {
 
-class TableDir {
- public:
-  TableDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvtable-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TableDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TableDir(const TableDir&) = delete;
-  TableDir& operator=(const TableDir&) = delete;
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
+// A fresh temporary folder, removed with everything in it.
+using TableDir = TempDir;
 
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+inline std::string file_bytes(const std::string& path) { return read_file(path); }
+inline void write_bytes(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
 
 // A runtime whose handler is the real one for the recoverable errors (network flag, answer
 // false) and records and throws for every other error.
