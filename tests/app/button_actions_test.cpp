@@ -1,0 +1,84 @@
+// The buttons' actions: exact command texts, CALLDLL32's arguments and the generated lines.
+#include <gtest/gtest.h>
+
+#include "movie_fixture.hpp"
+
+namespace qv::test {
+namespace {
+
+struct Command {
+  std::string text;
+  int line;
+};
+
+struct Action {
+  const char* button;
+  const char* procedure;
+  std::vector<Command> commands;
+};
+
+const std::vector<Action> kActions{
+    {"btnOpen", "MYOPEN", {{"open \"test.avi\" type AVIvideo  alias mymovie style child parent 1234567", 111}}},
+    {"btnPlay", "MYPLAY", {{"put mymovie window client at 90 50 400 300 ", 114}, {"play mymovie", 115}}},
+    {"btnPause", "MYPAUSE", {{"pause mymovie", 118}}},
+    {"btnResume", "MYRESUME", {{"resume mymovie", 121}}},
+    {"btnClose", "MYCLOSE", {{"close mymovie", 124}}},
+};
+
+class ButtonActions : public MovieFixture, public ::testing::WithParamInterface<Action> {};
+
+TEST_P(ButtonActions, SendTheirCommandsFromInsideTheLoop) {
+  const Action& a = GetParam();
+  kit.during_loop = [&](Runtime& r) { kit.press(r, a.button); };
+  start();
+  ASSERT_EQ(kit.library_calls.size(), a.commands.size());
+  for (std::size_t i = 0; i < a.commands.size(); ++i) {
+    const RecordedCall& call = kit.library_calls[i];
+    ASSERT_EQ(call.args.size(), 6u);
+    EXPECT_EQ(call.args[0].text(), "mciSendString");
+    EXPECT_EQ(call.args[1].text(), "winmm.dll");
+    EXPECT_EQ(call.args[2].text(), a.commands[i].text);
+    EXPECT_TRUE(call.args[3].identical(Value(0)));
+    EXPECT_TRUE(call.args[4].identical(Value(128)));
+    EXPECT_TRUE(call.args[5].identical(Value(0)));
+    const std::vector<Frame> frames{{a.procedure, a.commands[i].line}, {"R8555908324_1", 103}, {"MAIN", 0}};
+    EXPECT_EQ(call.frames, frames) << a.commands[i].text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachButton, ButtonActions, ::testing::ValuesIn(kActions),
+                         [](const auto& param_info) { return std::string(param_info.param.procedure); });
+
+class OpenCommand : public MovieFixture {};
+
+TEST_F(OpenCommand, AsksForTheWindowHandleFirstAndKeepsNoWorkingValues) {
+  kit.during_loop = [&](Runtime& r) { kit.press(r, "btnOpen"); };
+  start();
+  const auto lookups = kit.calls_of("GETFORMHANDLE");
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0]->args.at(0).text(), "win1");
+  EXPECT_EQ(lookups[0]->frames.front(), (Frame{"MYOPEN", 106}));
+  EXPECT_FALSE(rt().variables().exists("MYHANDLE"));
+  EXPECT_FALSE(rt().variables().exists("MYCMD"));
+}
+
+TEST_F(OpenCommand, PutsOneBlankBeforeAnyHandle) {
+  struct Case {
+    std::int64_t handle;
+    const char* tail;
+  };
+  for (const Case& c : std::vector<Case>{{1234567, "parent 1234567"}, {0, "parent 0"}, {-5, "parent -5"},
+                                         {98765432109LL, "parent 98765432109"}}) {
+    kit.library_calls.clear();
+    kit.window_handle = c.handle;
+    kit.during_loop = [&](Runtime& r) { kit.press(r, "btnOpen"); };
+    start();
+    ASSERT_EQ(kit.library_calls.size(), 1u);
+    const std::string& text = kit.library_calls[0].args[2].text();
+    EXPECT_TRUE(text.ends_with(std::string(" ") + c.tail)) << text;
+    EXPECT_FALSE(text.ends_with(std::string("  ") + c.tail)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
