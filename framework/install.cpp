@@ -6,6 +6,7 @@
 #include "qv/error_operations.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/native_calls.hpp"
+#include "qv/object_operations.hpp"
 #include "qv/runtime.hpp"
 #include "qv/storage_operations.hpp"
 #include "qv/table_layer.hpp"
@@ -24,6 +25,7 @@ void install_framework(Runtime& runtime) {
   register_veto_channel_operations(runtime.functions());
   register_exchange_operations(runtime.functions());
   register_connection_operations(runtime.functions());
+  register_object_operations(runtime.functions());
   install_table_layer(runtime);
   install_exchange_tables(runtime);
 }
