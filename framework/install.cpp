@@ -8,6 +8,7 @@
 #include "qv/native_calls.hpp"
 #include "qv/object_operations.hpp"
 #include "qv/runtime.hpp"
+#include "qv/socket_layer.hpp"
 #include "qv/storage_operations.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/vetos_channels.hpp"
@@ -26,6 +27,7 @@ void install_framework(Runtime& runtime) {
   register_exchange_operations(runtime.functions());
   register_connection_operations(runtime.functions());
   register_object_operations(runtime.functions());
+  register_socket_operations(runtime.functions());
   install_table_layer(runtime);
   install_exchange_tables(runtime);
 }

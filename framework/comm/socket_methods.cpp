@@ -1,0 +1,141 @@
+// The socket class's methods MUZSLC1 to MUZSLC10 (there is no 6): each turns a request into
+// traffic over the connection "MYCON" to the gateway "TCPIP".
+#include <fstream>
+#include <iterator>
+
+#include "qv/function_registry.hpp"
+#include "qv/records.hpp"
+#include "qv/socket_layer.hpp"
+#include "qv/text.hpp"
+#include "socket_calls.hpp"
+#include "socket_operations.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kSharedLevel = "2";
+constexpr std::string_view kStartupCall = "VSL3.STARTUP()";
+constexpr std::string_view kAttributeAddress = "DATA:L:S";
+constexpr std::string_view kMethodAddress = "SYS_C1\\B1";
+constexpr std::string_view kConnectionLine = "THERE ARE CONNECTION";
+
+bool called_as_method(Runtime& rt) { return call_named(rt, "QV_CASMETHOD").logical(); }
+
+// A method's own connect and sends go to the exchange table, never back into the socket layer:
+// with the layer connected, the inner connect would otherwise hand itself over again for ever.
+class TableOnly {
+ public:
+  explicit TableOnly(Runtime& rt)
+      : rt_(rt), ready_(rt.sysmem(slot::kSocketLayer)), connected_(rt.sysmem(slot::kAccessPointBound)) {
+    rt_.set_sysmem(slot::kSocketLayer, false);
+    rt_.set_sysmem(slot::kAccessPointBound, false);
+  }
+  ~TableOnly() {
+    rt_.set_sysmem(slot::kSocketLayer, ready_);
+    rt_.set_sysmem(slot::kAccessPointBound, connected_);
+  }
+  TableOnly(const TableOnly&) = delete;
+  TableOnly& operator=(const TableOnly&) = delete;
+
+ private:
+  Runtime& rt_;
+  Value ready_;
+  Value connected_;
+};
+
+void send_data_of(Runtime& rt, std::string_view path) { call_named(rt, "QV_CSD", {member(rt, path)}); }
+void send_veto(Runtime& rt, std::string_view name) { call_named(rt, "QV_CSV", {Value(name)}); }
+
+// Selects "MYCON", connects it, and sends the address and the port.
+void open_gateway_connection(Runtime& rt) {
+  call_named(rt, "QV_SCC", {"DATA", "K", "P", "MYCON"});
+  call_named(rt, "QV_CCONNECT");
+  send_data_of(rt, kAddressMember);
+  send_data_of(rt, kPortMember);
+}
+
+Value connect(Runtime& rt, Args) {  // MUZSLC1
+  if (!called_as_method(rt)) return {};
+  TableOnly table_only(rt);
+  open_gateway_connection(rt);
+  send_veto(rt, "CONNECT");
+  return {};
+}
+
+Value send_data(Runtime& rt, Args) {  // MUZSLC2
+  if (!called_as_method(rt)) return {};
+  TableOnly table_only(rt);
+  send_data_of(rt, kDataMember);
+  send_veto(rt, "SENDDATA");
+  return {};
+}
+
+Value data_arrival(Runtime&, Args) { return {}; }  // MUZSLC3
+
+Value close(Runtime& rt, Args) {  // MUZSLC4
+  TableOnly table_only(rt);
+  send_veto(rt, "CLOSE");
+  call_named(rt, "QV_CDISCONNECT");
+  return {};
+}
+
+// The storage folder without the line break and blanks an editor leaves at the end of the file.
+std::string storage_path_from(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return std::string(trim(text));
+}
+
+Value startup(Runtime& rt, Args) {  // MUZSLC5
+  std::ifstream in{std::string(kStoragePathFile), std::ios::binary};
+  // A missing file reads as an empty text.
+  std::string text = in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "";
+  call_named(rt, "QV_SVSL", {Value(kSharedLevel)});
+  call_named(rt, "QV_SVSP", {Value(storage_path_from(std::move(text)))});
+  return {};
+}
+
+Value send_veto_method(Runtime& rt, Args) {  // MUZSLC7
+  if (!called_as_method(rt)) return {};
+  TableOnly table_only(rt);
+  send_data_of(rt, kDataMember);
+  send_veto(rt, "SENDVETO");
+  return {};
+}
+
+Value new_connection(Runtime& rt, Args) {  // MUZSLC8
+  if (!call_named(rt, "QV_RTCON").logical()) return {};
+  rt.console().write_line(kConnectionLine);
+  call_named(rt, "QV_ACCCON");
+  return {};
+}
+
+Value main_method(Runtime& rt, Args) {  // MUZSLC9
+  call_named(rt, "QV_NCLASS", {Value(kSocketClass), Value(), Value(kAttributeAddress), Value(kMethodAddress)});
+  member(rt, kStartupCall);
+  set_member(rt, kFeedbackMember, false);
+  set_member(rt, kMultiSendMember, false);
+  return {};
+}
+
+Value listen(Runtime& rt, Args) {  // MUZSLC10
+  TableOnly table_only(rt);
+  open_gateway_connection(rt);
+  send_veto(rt, "BIND");
+  send_veto(rt, member(rt, kMultiSendMember).logical() ? "MULTISENDON" : "MULTISENDOFF");
+  send_veto(rt, member(rt, kFeedbackMember).logical() ? "FEEDBACKON" : "FEEDBACKOFF");
+  return {};
+}
+
+}  // namespace
+
+void register_socket_method_operations(FunctionRegistry& registry) {
+  const std::pair<const char*, Value (*)(Runtime&, Args)> methods[] = {
+      {"MUZSLC1", connect},          {"MUZSLC2", send_data},   {"MUZSLC3", data_arrival},
+      {"MUZSLC4", close},            {"MUZSLC5", startup},     {"MUZSLC7", send_veto_method},
+      {"MUZSLC8", new_connection},   {"MUZSLC9", main_method}, {"MUZSLC10", listen},
+  };
+  for (const auto& [name, function] : methods) registry.set(name, function);
+}
+
+}  // namespace qv
