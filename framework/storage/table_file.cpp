@@ -100,7 +100,9 @@ TableFile::Opened TableFile::open_shared(const std::string& path) {
   if (header_length < dbf::kHeaderSize || header_length > size) return fail("header length beyond the file", 0);
   std::vector<char> bytes(header_length);
   if (!read_at(fd, 0, bytes.data(), bytes.size())) return fail("cannot read the header", 0);
-  dbf::ParsedHeader parsed = dbf::parse_header(bytes, size);
+  // The size is read again after the header: another process may have appended in between, and a
+  // file only grows, so this size holds at least the records the header counts.
+  dbf::ParsedHeader parsed = dbf::parse_header(bytes, file_size(fd));
   if (!parsed.header) return fail(parsed.problem, 0);
 
   result.table.reset(new TableFile(fd, path, alias_of(path), std::move(*parsed.header)));
