@@ -1,7 +1,6 @@
 #include "qv/exchange_tables.hpp"
 
 #include <chrono>
-#include <thread>
 
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
@@ -12,22 +11,8 @@ namespace qv {
 namespace {
 
 // Another process holds a lock only for the moment of its own append or mark, so a refused lock
-// is tried again for a short, bounded time before the protocol gives up.
+// is waited for a short, bounded time before the protocol gives up.
 constexpr auto kLockPatience = std::chrono::milliseconds(1000);
-constexpr auto kFirstBackOff = std::chrono::microseconds(200);
-constexpr auto kLongestBackOff = std::chrono::milliseconds(50);
-
-template <class TryLock>
-bool lock_with_patience(TryLock try_lock) {
-  const auto give_up = std::chrono::steady_clock::now() + kLockPatience;
-  auto back_off = std::chrono::duration_cast<std::chrono::microseconds>(kFirstBackOff);
-  for (;;) {
-    if (try_lock()) return true;
-    if (std::chrono::steady_clock::now() >= give_up) return false;
-    std::this_thread::sleep_for(back_off);
-    back_off = std::min(back_off * 2, std::chrono::duration_cast<std::chrono::microseconds>(kLongestBackOff));
-  }
-}
 
 void lock_failed(Runtime& rt) { rt.console().write_line(kLockFailedLine); }
 
@@ -78,7 +63,7 @@ bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
                             tables.current_alias() + ": nothing appended");
     return false;
   }
-  if (!lock_with_patience([&] { return tables.file_lock(); })) {
+  if (!tables.file_lock_patiently(kLockPatience)) {
     lock_failed(rt);
     return false;
   }
@@ -95,7 +80,7 @@ bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
 
 bool write_locked_field(Runtime& rt, std::string_view field, const std::string& text) {
   TableLayer& tables = rt.service<TableLayer>();
-  if (!lock_with_patience([&] { return tables.record_lock(); })) {
+  if (!tables.record_lock_patiently(kLockPatience)) {
     lock_failed(rt);
     return false;
   }
@@ -106,7 +91,7 @@ bool write_locked_field(Runtime& rt, std::string_view field, const std::string& 
 
 bool mark_exchange_record_deleted(Runtime& rt) {
   TableLayer& tables = rt.service<TableLayer>();
-  if (!lock_with_patience([&] { return tables.record_lock(); })) {
+  if (!tables.record_lock_patiently(kLockPatience)) {
     lock_failed(rt);
     return false;
   }

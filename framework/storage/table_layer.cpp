@@ -2,6 +2,7 @@
 #include "qv/table_layer.hpp"
 
 #include <limits>
+#include <thread>
 
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
@@ -158,6 +159,42 @@ bool TableLayer::is_deleted() {
 bool TableLayer::file_lock() {
   TableFile* t = areas_->table();
   return t && t->commit() && t->locks().lock_file();
+}
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::microseconds(200);
+
+template <class Attempt>
+bool lock_patiently(TableLocks& locks, std::chrono::milliseconds patience, Attempt attempt) {
+  if (!locks.others_waiting() && attempt()) return true;
+  // All waiters poll at one short interval, so none of them is favoured.
+  locks.join_queue();
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  bool got = false;
+  while (!got && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(kPollInterval);
+    got = attempt();
+  }
+  locks.leave_queue();
+  return got;
+}
+
+}  // namespace
+
+bool TableLayer::file_lock_patiently(std::chrono::milliseconds patience) {
+  TableFile* t = areas_->table();
+  if (!t || !t->commit()) return false;
+  return lock_patiently(t->locks(), patience, [t] { return t->locks().lock_file(); });
+}
+
+bool TableLayer::record_lock_patiently(std::chrono::milliseconds patience) {
+  TableFile* t = areas_->table();
+  if (!t) return false;
+  t->commit();
+  t->locks().release_all();
+  if (t->current() == 0) return false;
+  return lock_patiently(t->locks(), patience, [t] { return t->locks().lock_record(t->current()); });
 }
 
 bool TableLayer::record_lock() {

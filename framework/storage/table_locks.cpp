@@ -24,6 +24,17 @@ bool try_lock(int fd, off_t start, off_t length, LockKind kind) {
 
 void release(int fd, off_t start, off_t length) { set_lock(fd, start, length, F_UNLCK); }
 
+bool TableLocks::others_waiting() const {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kWaitByte;
+  probe.l_len = 1;
+  probe.l_pid = 0;
+  // Reports another open file's lock on the byte; this one's own mark does not count.
+  return ::fcntl(fd_, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 bool TableLocks::lock_file() {
   if (file_locked_) return true;
   if (!try_lock(fd_, kLockBase, kToTheEnd, LockKind::Exclusive)) return false;

@@ -81,13 +81,25 @@ class Process {
     }
     return false;
   }
+  // The exit status; a process still running after the patience is killed and gives -1.
   int status() {
     waited_ = true;
-    return test::wait_status(spawned_.pid);
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < give_up) {
+      int raw = 0;
+      const pid_t done = ::waitpid(spawned_.pid, &raw, WNOHANG);
+      if (done == spawned_.pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      if (done < 0) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(spawned_.pid, SIGKILL);
+    test::wait_status(spawned_.pid);
+    return -1;
   }
   void kill() {
     ::kill(spawned_.pid, SIGKILL);
-    status();
+    waited_ = true;
+    test::wait_status(spawned_.pid);
   }
 
  private:

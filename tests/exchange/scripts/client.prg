@@ -1,7 +1,8 @@
 * A client at storage level 2 named NAME (default "Client"), connected to the partners named in
 * PARTNERS (separated by blanks in one argument). MODE "talk" sends "hello" and the veto "Ping",
 * waits for the echo and the veto "Pong", then sends the veto "Quit" and disconnects; "once" sends
-* "hello" and disconnects; "write" sends COUNT data blocks NAME-1, NAME-2, ...
+* "hello" and disconnects; "write" sends COUNT data blocks NAME-1, NAME-2, ...; "bounce" sends a
+* block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects.
 FUNCTION MAIN(path, partners, mode, count, name)
 MODE := IIF(mode == NIL, "talk", mode)
 COUNT := VAL(IIF(count == NIL, "0", count))
@@ -74,6 +75,11 @@ IF !STARTED
     QV_SHUTDOWN()
     RETURN NIL
   ENDIF
+  IF MODE == "bounce"
+    BOUNCED := 0
+    QV_CSD("b-1")
+    RETURN NIL
+  ENDIF
   QV_CSD("hello")
   IF MODE == "once"
     QV_CDISCONNECT()
@@ -86,7 +92,19 @@ DO WHILE SEEN < LEN(QV_VARS)
   SEEN := SEEN + 1
   IF QV_VARS[SEEN][7] == "DATA_BLOCK"
     ECHO := QV_VARS[SEEN][8]
-    ? "data", ECHO
+    IF MODE == "bounce"
+      BOUNCED := BOUNCED + 1
+      IF BOUNCED < COUNT
+        QV_CSD("b-" + LTRIM(STR(BOUNCED + 1)))
+      ELSE
+        ? "bounced", BOUNCED
+        QV_CSV("Quit")
+        QV_CDISCONNECT()
+        QV_SHUTDOWN()
+      ENDIF
+    ELSE
+      ? "data", ECHO
+    ENDIF
   ENDIF
 ENDDO
 IF PONG .AND. !EMPTY(ECHO)

@@ -7,6 +7,7 @@
 // current work area; with no table there they do nothing and answer 0, "", or false.
 // Record numbers count from 1 in append order, deleted records included, and never change.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,10 @@ class TableLayer {
   bool record_lock();
   // Releases every lock this process holds on the current table.
   void unlock();
+  // The same locks, waiting up to `patience` for a process that holds them for a moment. Waiters
+  // queue: a process that finds others waiting waits behind them instead of taking the lock.
+  bool file_lock_patiently(std::chrono::milliseconds patience);
+  bool record_lock_patiently(std::chrono::milliseconds patience);
 
   // Commits and makes durable (write, then fdatasync) the changes of every open table; false
   // when the system refused a write or the sync.

@@ -6,6 +6,8 @@
 // opens of one file conflict even inside one process. They never wait. The bytes locked lie
 // beyond any table's data, so they never overlap what readers and writers touch:
 //
+//   kWaitByte      (0x3FFFFFFE)       shared (read) lock by every process waiting for a lock: a
+//                                     newcomer that sees one queues behind the waiters
 //   kOpenByte      (0x3FFFFFFF)       shared (read) lock by every shared open; an exclusive holder
 //                                     keeps a write lock there, so shared opens are refused
 //   kLockBase      (0x40000000)       the append byte: held while a record is being appended
@@ -22,6 +24,7 @@
 
 namespace qv {
 
+inline constexpr off_t kWaitByte = 0x3FFFFFFE;
 inline constexpr off_t kOpenByte = 0x3FFFFFFF;
 inline constexpr off_t kLockBase = 0x40000000;
 inline constexpr off_t kAppendByte = kLockBase;
@@ -53,6 +56,12 @@ class TableLocks {
   void unlock_append();
   // Releases the file lock and every record lock (not the open marker).
   void release_all();
+
+  // The waiting queue: waiters mark themselves, so that a process locking in a tight loop
+  // cannot keep taking a lock that others are waiting for.
+  bool others_waiting() const;
+  void join_queue() { try_lock(fd_, kWaitByte, 1, LockKind::Shared); }
+  void leave_queue() { release(fd_, kWaitByte, 1); }
 
  private:
   int fd_;
