@@ -24,7 +24,7 @@ void restore_work_position(Runtime& rt) {
   if (restore) restore(rt, table.text(), rt.sysmem(slot::kSavedRecord).integer());
 }
 
-ArrayRef resistance_table(Runtime& rt) {
+const ArrayRef& resistance_table(Runtime& rt) {
   rt.table(Global::Resistances);  // raises when the variable holds no table
   return rt.global(Global::Resistances).array();
 }
@@ -34,9 +34,9 @@ ArrayRef resistance_table(Runtime& rt) {
 Value qv_newr(Runtime& rt, Args args) {
   const Value& call_text = arg(args, 1);
   const Value& address = arg(args, 2);
-  ArrayRef table = resistance_table(rt);
+  const ArrayRef& table = resistance_table(rt);
   table->push(record({rt.active_server(), call_text, address}));
-  rt.service<ResistanceIndex>().appended(table);
+  rt.resistance_index().appended(table);
   show_trace_screen(rt, " Creating New RESISTANCE...",
                     {{" FUNCTION NAME                : ", call_text}, {" RESISTANCE ADDRESS           : ", address}});
   return {};
@@ -62,12 +62,13 @@ Value call_resistance(Runtime& rt, std::string_view text) {
   const std::string_view name = text.substr(0, paren);
   const std::string_view arguments = paren == std::string_view::npos ? std::string_view() : text.substr(paren);
 
-  ArrayRef table = resistance_table(rt);
-  const std::size_t pos = rt.service<ResistanceIndex>().find(table, name, rt.active_server());
+  const ArrayRef& table = resistance_table(rt);
+  const std::size_t pos = rt.resistance_index().find(table, name, rt.active_server());
   if (pos == 0) return {};
-  // Copy the call text: the called code may edit the table.
-  std::string call_text = table->at(pos).array()->at(resistance::kCallText).text();
-  if (arguments.empty()) return rt.evaluate(call_text);
+  const std::string& stored = table->at(pos).array()->at(resistance::kCallText).text();
+  // The text is only read to find its compiled form, before the called code could edit the table.
+  if (arguments.empty()) return rt.evaluate(stored);
+  std::string call_text = stored;
   call_text.resize(call_text.size() >= kEmptyArgumentListLength ? call_text.size() - kEmptyArgumentListLength : 0);
   call_text += trim(arguments);
   return rt.evaluate(call_text);

@@ -40,8 +40,6 @@ std::string remove_blanks(std::string_view s) {
   return out;
 }
 
-char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = upper_char(c);

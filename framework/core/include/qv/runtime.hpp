@@ -17,6 +17,7 @@
 #include "qv/evaluator.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
+#include "qv/resistance_index.hpp"
 #include "qv/value.hpp"
 #include "qv/variable_registry.hpp"
 
@@ -46,6 +47,8 @@ class Runtime {
   CallStack& call_stack() { return call_stack_; }
   Console& console() { return console_; }
   Evaluator& evaluator() { return *evaluator_; }
+  // The dispatcher's index of QV_RESISTANCES (kept here, not as a service: it is on the hot path).
+  ResistanceIndex& resistance_index() { return resistance_index_; }
 
   // --- errors -------------------------------------------------------------------------
   // Without an installed hook, the message goes to standard error and the process ends with 1.
@@ -96,6 +99,7 @@ class Runtime {
   VariableRegistry variables_;
   CallStack call_stack_;
   std::unique_ptr<Evaluator> evaluator_;
+  ResistanceIndex resistance_index_;
   ErrorHook error_hook_;
   std::array<VariableRegistry::Slot*, kGlobalCount> globals_{};
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

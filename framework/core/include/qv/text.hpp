@@ -20,7 +20,7 @@ std::string remove_blanks(std::string_view s);
 // Upper-cases a to z only; other bytes are left alone.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
-char upper_char(char c);
+inline constexpr char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
