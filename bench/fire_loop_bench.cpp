@@ -34,11 +34,6 @@ struct Fixture {
     install_framework(rt);
     qv_on(rt);
     rt.functions().set("EMPTY", [](Runtime&, Args) -> Value { return {}; });
-    // The exchange step runs once per cycle: here it counts cycles and shuts the server down.
-    rt.set_sysmem(slot::kStorageLevel, 2);
-    rt.service<StorageSeams>().exchange_step = [](Runtime& r) {
-      if (--r.service<Cycles>().left < 0) r.active_server_record().set(server::kShutdown, true);
-    };
     qv_newserver(rt, std::vector<Value>{"Bench", "Slave", ""});
     rt.set_global(Global::Flag3, mode::kCircuitSection);
     for (int c = 1; c <= kCircuits; ++c) {
@@ -58,6 +53,11 @@ struct Fixture {
       }
     }
     rt.set_global(Global::Flag3, mode::kNoSection);
+    // The exchange step runs once per cycle: here it counts cycles and shuts the server down.
+    rt.set_sysmem(slot::kStorageLevel, 2);
+    rt.service<StorageSeams>().exchange_step = [](Runtime& r) {
+      if (--r.service<Cycles>().left < 0) r.active_server_record().set(server::kShutdown, true);
+    };
   }
 };
 

@@ -38,7 +38,11 @@ enum class Flow { Go, Stop };
 
 class FireLoop {
  public:
-  explicit FireLoop(Runtime& rt) : rt_(rt) {}
+  explicit FireLoop(Runtime& rt)
+      : rt_(rt),
+        circuits_by_server_(rt.service<CircuitsByServer>()),
+        branches_by_circuit_(rt.service<BranchesByCircuit>()),
+        rows_by_branch_(rt.service<RowsByBranch>()) {}
 
   Value run() {
     start_ = rt_.active_server_record()[server::kStartResistance];
@@ -68,7 +72,8 @@ class FireLoop {
   }
   void call(const std::string& address) { call_resistance(rt_, address); }
 
-  ArrayRef table_ref(Global g) {
+  // The table's array as the variable holds it now; read again before each use.
+  const ArrayRef& table_ref(Global g) {
     rt_.table(g);
     return rt_.global(g).array();
   }
@@ -91,10 +96,10 @@ class FireLoop {
     bool visited_own_circuit = false;
     std::size_t i = 1;
     for (;;) {
-      ArrayRef circuits = table_ref(Global::Circuits);
+      const ArrayRef& circuits = table_ref(Global::Circuits);
       // Skip to the active server's next circuit; restart is only set by calls, so the
       // positions passed over would not have acted on it.
-      const std::size_t next = rt_.service<CircuitsByServer>().next(circuits, {rt_.active_server(), 0, 0}, i);
+      const std::size_t next = circuits_by_server_.next(circuits, {rt_.active_server(), 0, 0}, i);
       const std::size_t reached = next == 0 ? circuits->size() + 1 : next;
       // The positions passed over test the restart flag too.
       if (reached > i && i <= circuits->size() && restart_requested()) {
@@ -136,9 +141,9 @@ class FireLoop {
   Flow branch_scan(std::int64_t circuit_id, const std::string& circuit_name) {
     std::size_t j = 1;
     for (;;) {
-      ArrayRef branches = table_ref(Global::Branches);
+      const ArrayRef& branches = table_ref(Global::Branches);
       const std::size_t next =
-          rt_.service<BranchesByCircuit>().next(branches, {rt_.active_server(), circuit_id, 0}, j);
+          branches_by_circuit_.next(branches, {rt_.active_server(), circuit_id, 0}, j);
       if (next == 0 || (next > j && restart_requested())) return Flow::Go;
       j = next;
       const std::int64_t mode = active() ? active()->at(server::kDirection).integer() : kForward;
@@ -174,11 +179,11 @@ class FireLoop {
     const std::string main = main_.text();
     std::size_t r = 1;
     for (;;) {
-      ArrayRef rows = table_ref(Global::BranchResistances);
-      const std::size_t next = rt_.service<RowsByBranch>().next(rows, key, r);
+      const ArrayRef& rows = table_ref(Global::BranchResistances);
+      const std::size_t next = rows_by_branch_.next(rows, key, r);
       if (next == 0 || (next > r && restart_requested())) return Flow::Go;
       r = next;
-      const std::string address = enter_row(*rows->at(r).array(), prefix);
+      const std::string& address = enter_row(*rows->at(r).array(), prefix);
       if (shut_down()) return Flow::Stop;
       if (has_main) call(main);
       if (shut_down()) return Flow::Stop;
@@ -200,11 +205,11 @@ class FireLoop {
     const std::string start = start_.text();
     std::size_t r = rt_.table(Global::BranchResistances).size();
     while (r >= 1) {
-      ArrayRef rows = table_ref(Global::BranchResistances);
-      const std::size_t previous = rt_.service<RowsByBranch>().previous(rows, key, std::min(r, rows->size()));
+      const ArrayRef& rows = table_ref(Global::BranchResistances);
+      const std::size_t previous = rows_by_branch_.previous(rows, key, std::min(r, rows->size()));
       if (previous == 0 || (previous < r && restart_requested())) return Flow::Go;
       r = previous;
-      const std::string address = enter_row(*rows->at(r).array(), prefix);
+      const std::string& address = enter_row(*rows->at(r).array(), prefix);
       if (has_start) call(start);
       call(address);
       if (has_main) call(main);
@@ -217,6 +222,9 @@ class FireLoop {
   }
 
   Runtime& rt_;
+  GroupIndex& circuits_by_server_;
+  GroupIndex& branches_by_circuit_;
+  GroupIndex& rows_by_branch_;
   Value start_;
   Value main_;
   std::string address_;
