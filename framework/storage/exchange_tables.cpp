@@ -96,7 +96,6 @@ bool mark_exchange_record_deleted(Runtime& rt) {
     return false;
   }
   tables.mark_deleted();
-  tables.flush_all();
   tables.unlock();
   return true;
 }

@@ -177,7 +177,12 @@ bool TableFile::mark_deleted() {
     (*appended_)[0] = dbf::kDeletedMark;
     return true;
   }
-  return write_at(dbf::record_offset(header_, current_), std::string_view(&dbf::kDeletedMark, 1));
+  // A deletion mark only says a message was consumed; readers keep their place in memory, so the
+  // mark need not be forced to disk: it goes with the next sync or the system's own writeback.
+  const bool was_dirty = dirty_;
+  const bool written = write_at(dbf::record_offset(header_, current_), std::string_view(&dbf::kDeletedMark, 1));
+  dirty_ = was_dirty;
+  return written;
 }
 
 bool TableFile::append_blank() {
