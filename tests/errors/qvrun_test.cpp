@@ -42,8 +42,8 @@ MovieScript movie_script(const std::string& failing) {
   };
   const std::size_t base_line_index = 5;
   for (const StepRow& row : kMovieStepRows)
-    lines.push_back("  QV_ESASTEP(" + quoted(kMainAddress) + ", " + quoted(row.name) + ", " + std::to_string(row.first) +
-                    ", " + std::to_string(row.last) + ")");
+    lines.push_back("  QV_ESASTEP(" + quoted(kMainAddress) + ", " + quoted(row.name) + ", " + std::to_string(row.first_line) +
+                    ", " + std::to_string(row.last_line) + ")");
   lines.push_back("  ? \"before\"");
   lines.push_back("  QV_CALLR(" + quoted(kMainAddress) + ")");
   MovieScript s;

@@ -76,6 +76,9 @@ TEST(Builtins, AcloneCopiesNestedArrays) {
   t.rt.evaluate("C := ACLONE(A)");
   EXPECT_TRUE(t.rt.evaluate("C[1] == C").logical());
   EXPECT_FALSE(t.rt.evaluate("C[1] == A").logical());
+  // Shared arrays are counted references: a program breaks its own cycles, or they outlive it.
+  t.rt.evaluate("A[1] := NIL");
+  t.rt.evaluate("C[1] := NIL");
 }
 
 TEST(Builtins, IifAsAFunctionChoosesAnArgument) {
