@@ -2,6 +2,7 @@
 // The log's fixed bytes, written out independently of the handler so the tests can compare.
 
 #include <string>
+#include <vector>
 
 namespace qv::test {
 
@@ -24,6 +25,19 @@ inline std::string expected_entry(const std::string& date, const std::string& ti
                                   const std::string& frames) {
   return "<p class=\"updated\">Date: " + date + "  Time: " + time + "<BR>\r\n" + message + "</p><BR>\r\n" +
          "Error Details:\r\n<BR>\r\n" + frames + "<HR>\r\n</BODY></HTML>";
+}
+
+// The entries of a log's body, each up to and including its closing tags. What follows the last
+// closing tags (nothing, in a log of complete entries) is left in `rest`.
+inline std::vector<std::string> split_entries(std::string body, std::string& rest) {
+  static const std::string kClosing = "</BODY></HTML>";
+  std::vector<std::string> entries;
+  for (std::size_t end = body.find(kClosing); end != std::string::npos; end = body.find(kClosing)) {
+    entries.push_back(body.substr(0, end + kClosing.size()));
+    body.erase(0, end + kClosing.size());
+  }
+  rest = body;
+  return entries;
 }
 
 }  // namespace qv::test

@@ -19,7 +19,6 @@ namespace {
 constexpr int kFatalExit = 1;
 constexpr int kConcurrentProcesses = 12;
 const std::string kHelper = QV_RAISE_FATAL_HELPER;
-const std::string kEnd = "</BODY></HTML>";
 const std::string kFrameText =
     "Called From:  Goal: Main Step: Button Properties Resistance: Circuits\\Main\\Main\\Main Line: 19 ( "
     "R8555908324_1() , 72 ) \r\n";
@@ -108,13 +107,11 @@ TEST_F(FatalProcess, ProcessesFailingAtOnceEachWriteOneCompleteEntry) {
   const std::string log = without_stamps(read_file(log_path));
   const std::string header = expected_fresh_log();
   ASSERT_EQ(log.compare(0, header.size(), header), 0) << log;
-  std::string rest = log.substr(header.size());
+  std::string rest;
+  const std::vector<std::string> entries = split_entries(log.substr(header.size()), rest);
+  ASSERT_TRUE(rest.empty()) << rest;
   std::set<std::string> seen;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(kEnd);
-    ASSERT_NE(end, std::string::npos) << rest;
-    const std::string entry = rest.substr(0, end + kEnd.size());
-    rest.erase(0, end + kEnd.size());
+  for (const std::string& entry : entries) {
     const auto found = std::find_if(markers.begin(), markers.end(), [&](const std::string& m) { return entry == entry_for(m); });
     ASSERT_NE(found, markers.end()) << "not a complete entry: " << entry;
     EXPECT_TRUE(seen.insert(*found).second) << "twice: " << *found;

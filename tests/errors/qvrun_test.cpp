@@ -19,7 +19,6 @@ constexpr int kFatalExit = 1;
 constexpr int kConcurrentScripts = 8;
 constexpr int kMappedStepLine = 19;  // "Button Properties"
 const std::string kQvrun = QV_QVRUN;
-const std::string kEnd = "</BODY></HTML>";
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -154,13 +153,11 @@ TEST_F(Qvrun, ScriptsFailingAtOnceEachWriteOneCompleteEntry) {
   const std::string log = without_stamps(read_file(log_path));
   const std::string header = expected_fresh_log();
   ASSERT_EQ(log.compare(0, header.size(), header), 0) << log;
-  std::string rest = log.substr(header.size());
+  std::string rest;
+  const std::vector<std::string> entries = split_entries(log.substr(header.size()), rest);
+  ASSERT_TRUE(rest.empty()) << rest;
   std::set<std::string> seen;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(kEnd);
-    ASSERT_NE(end, std::string::npos) << rest;
-    const std::string one = rest.substr(0, end + kEnd.size());
-    rest.erase(0, end + kEnd.size());
+  for (const std::string& one : entries) {
     bool matched = false;
     for (const std::string& m : markers) {
       if (one == entry(s, "Error TEST/7  Failure of " + m)) {

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "qv/builtins.hpp"
 #include "qv/core_operations.hpp"
 #include "qv/error_handler.hpp"
 #include "qv/framework.hpp"
@@ -41,7 +40,6 @@ int main(int argc, char** argv) {
   try {
     qv::install_framework(rt);
     qv::qv_on(rt);
-    qv::register_builtin_functions(rt.functions());
 
     std::string source;
     if (!read_file(argv[1], source)) {
