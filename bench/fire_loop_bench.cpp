@@ -9,7 +9,6 @@
 #include "qv/fire_loop.hpp"
 #include "qv/framework.hpp"
 #include "qv/runtime.hpp"
-#include "qv/storage_seams.hpp"
 #include "qv/terminal_console.hpp"
 
 namespace {
@@ -55,7 +54,7 @@ struct Fixture {
     rt.set_global(Global::Flag3, mode::kNoSection);
     // The exchange step runs once per cycle: here it counts cycles and shuts the server down.
     rt.set_sysmem(slot::kStorageLevel, 2);
-    rt.service<StorageSeams>().exchange_step = [](Runtime& r) {
+    rt.seams().storage.exchange_step = [](Runtime& r) {
       if (--r.service<Cycles>().left < 0) r.active_server_record().set(server::kShutdown, true);
     };
   }

@@ -7,16 +7,14 @@
 #include "qv/error_log_settings.hpp"
 #include "qv/gui_kit.hpp"
 #include "qv/network_error.hpp"
+#include "qv/program_end.hpp"
 #include "qv/runtime.hpp"
 #include "qv/step_map_lookup.hpp"
-#include "qv/table_closing.hpp"
 
 namespace qv {
 
 namespace {
 
-constexpr std::string_view kHotKey = "HOTKEY";
-constexpr std::string_view kFont = "FONT";
 constexpr std::string_view kDetailsHeading = "Error Details:";
 
 // Set while a fatal error is being handled, so an error raised on the way out (closing the
@@ -88,7 +86,7 @@ Value default_error(Runtime& rt, const ErrorRecord& e) {
   }
   FatalInProgress& fatal = rt.service<FatalInProgress>();
   if (fatal.active) {
-    GuiKit& kit = rt.service<GuiKitSlot>().active();
+    GuiKit& kit = rt.seams().gui.active();
     kit.message_stop(message_with_os_code(e), kErrorBoxTitle);
     kit.exit_process(kFatalErrorExitStatus);
   }
@@ -102,16 +100,8 @@ Value default_error(Runtime& rt, const ErrorRecord& e) {
 }
 
 void show_error(Runtime& rt, std::string_view text, const ErrorRecord* e) {
-  GuiKit& kit = rt.service<GuiKitSlot>().active();
-  const std::vector<ControlEntry> controls = kit.control_table();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i].type == kHotKey)
-      kit.release_hot_key(controls[i].parent, controls[i].id);
-    else if (controls[i].type == kFont)
-      kit.erase_font(i + 1);
-  }
-  if (const auto& close_all = rt.service<TableClosing>().close_all) close_all(rt);
-
+  release_program_resources(rt);
+  GuiKit& kit = rt.seams().gui.active();
   const bool detailed = rt.service<ErrorLogSettings>().show_detail || e == nullptr;
   kit.message_stop(detailed ? std::string(text) : error_message(*e), kErrorBoxTitle);
   kit.exit_process(kFatalErrorExitStatus);

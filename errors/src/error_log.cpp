@@ -59,7 +59,7 @@ bool writable(Runtime& rt, int handle) {
 
 int create_or_complain(Runtime& rt, std::string_view path) {
   const int fd = ::open(std::string(path).c_str(), kAppendFlags | O_CREAT, kLogFileMode);
-  if (fd < 0) rt.service<GuiKitSlot>().active().message_stop(std::string(kCannotOpen) + std::string(path), kCannotOpenTitle);
+  if (fd < 0) rt.seams().gui.active().message_stop(std::string(kCannotOpen) + std::string(path), kCannotOpenTitle);
   return fd;
 }
 

@@ -17,7 +17,7 @@ std::string file_path_part(std::string_view path) {
 }
 
 std::string default_log_path(Runtime& rt) {
-  std::string path = file_path_part(rt.service<GuiKitSlot>().active().exe_file_name());
+  std::string path = file_path_part(rt.seams().gui.active().exe_file_name());
   path += kPathSeparator;
   path += kErrorLogFileName;
   return path;

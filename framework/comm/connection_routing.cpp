@@ -1,5 +1,6 @@
 #include "qv/connection_routing.hpp"
 
+#include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
@@ -9,7 +10,7 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kMessageTable = "QV2.DBF";
+using exchange_tables::kMessageFile;
 constexpr std::string_view kNotAccepted = "FALSE";
 
 const char* op_code(ConnectionRequest request) {
@@ -22,31 +23,26 @@ const char* op_code(ConnectionRequest request) {
   return "4";
 }
 
-// The socket layer's operation for a request, and whether it takes the payload.
+// The socket layer's hand-over for a request.
 void hand_to_socket_layer(Runtime& rt, ConnectionRequest request, const std::string& payload) {
+  const SocketHooks& socket = rt.seams().sockets;
   switch (request) {
-    case ConnectionRequest::Connect: rt.call("QV_L3CON", {}); return;
-    case ConnectionRequest::Disconnect: rt.call("QV_L3DIS", {}); return;
-    case ConnectionRequest::Veto: {
-      const Value v(payload);
-      rt.call("QV_L3SV", {&v, 1});
-      return;
-    }
-    case ConnectionRequest::Data: {
-      const Value d(payload);
-      rt.call("QV_L3SD", {&d, 1});
-      return;
-    }
+    case ConnectionRequest::Connect: socket.connect(rt); return;
+    case ConnectionRequest::Disconnect: socket.disconnect(rt); return;
+    case ConnectionRequest::Veto: socket.send_veto(rt, Value(payload)); return;
+    case ConnectionRequest::Data: socket.send_data(rt, Value(payload)); return;
   }
 }
 
 // True when the request went to the socket layer.
 bool socket_layer_took(Runtime& rt, ConnectionRequest request, const std::string& payload, const Array& partners) {
+  // A runtime built without the socket layer sends everything through the table.
+  if (!rt.seams().sockets.select_access_point) return false;
   const bool connected = rt.sysmem(slot::kAccessPointBound).logical();
   const bool ready = rt.sysmem(slot::kSocketLayer).logical();
   if (!connected && ready) {
     for (const Value& partner : partners.items()) {
-      if (!rt.call("QV_SSAP", {&partner, 1}).logical()) continue;
+      if (!rt.seams().sockets.select_access_point(rt, partner)) continue;
       hand_to_socket_layer(rt, request, payload);
       if (request == ConnectionRequest::Connect) rt.set_sysmem(slot::kAccessPointBound, true);
       return true;
@@ -103,7 +99,7 @@ void route_shared(Runtime& rt, ConnectionRequest request, const std::string& pay
     return;
   }
   if (socket_layer_took(rt, request, payload, *partners)) return;
-  open_exchange_table(rt, kMessageTable);
+  open_exchange_table(rt, kMessageFile);
   TableLayer& tables = rt.service<TableLayer>();
   for (const Value& partner : partners->items()) {
     if (!append_exchange_record(rt, message_fields(rt, request, partner.text(), payload))) continue;

@@ -4,10 +4,12 @@
 #include <optional>
 
 #include "qv/channel_delivery.hpp"
-#include "qv/comm_records.hpp"
+#include "qv/records.hpp"
 #include "qv/connection_routing.hpp"
 #include "qv/core_operations.hpp"
+#include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
+#include "qv/record_access.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/newest_record.hpp"
 #include "qv/runtime.hpp"
@@ -20,52 +22,13 @@ namespace qv {
 
 namespace {
 
-constexpr RecordKind kConnectionKind{Global::Connections, connection::kServer, connection::kId,
-                                     server::kConnectionCount};
-constexpr std::string_view kMessageTable = "QV2.DBF";
-constexpr std::int64_t kArrivedConnect = 1;
-constexpr std::int64_t kArrivedData = 2;
-constexpr std::int64_t kArrivedVeto = 3;
+using exchange_tables::kMessageFile;
 constexpr std::size_t kHandleFields[] = {connection::kHandleAtom, connection::kHandleShell,
                                          connection::kHandleSubshell, connection::kHandleVariable};
 
 bool in_connection_section(Runtime& rt) { return rt.flag(Global::Flag3) == mode::kConnectionSection; }
 
 // --- declarations -------------------------------------------------------------------------------
-
-Value qv_newconnection(Runtime& rt, Args args) {
-  if (!in_connection_section(rt)) return {};
-  Array& owner = rt.active_server_record();
-  const std::int64_t id = owner[server::kConnectionCount].integer() + 1;
-  owner.set(server::kConnectionCount, id);
-  rt.table(Global::Connections)
-      .push(record({rt.active_server(), id, arg(args, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, Value(Array::make())}));
-  show_trace_screen(rt, " Creating New CONNECTION...",
-                    {{" CONNECTION NAME       : ", arg(args, 1)}, {" CONNECTION ID         : ", id}});
-  return {};
-}
-
-Value qv_contype(Runtime& rt, Args args) {
-  if (in_connection_section(rt)) newest_of_active_server(rt, kConnectionKind).set(connection::kType, arg(args, 1));
-  return {};
-}
-
-Value qv_conset(Runtime& rt, Args args) {
-  if (!in_connection_section(rt)) return {};
-  Array& c = newest_of_active_server(rt, kConnectionKind);
-  const std::int64_t n = arg(args, 2).integer();
-  // A slot outside 1 to 8 names no field: nothing is set.
-  if (arg(args, 2).is_number() && n >= connection::kFirstSlot && n <= connection::kLastSlot)
-    c.set(connection::kFirstSetting + static_cast<std::size_t>(n), arg(args, 1));
-  return {};
-}
-
-Value qv_conserver(Runtime& rt, Args args) {
-  if (!in_connection_section(rt)) return {};
-  Array& c = newest_of_active_server(rt, kConnectionKind);
-  if (const ArrayRef& partners = c[connection::kPartners].array()) partners->push(arg(args, 1));
-  return {};
-}
 
 // --- finding partners and their vetos ------------------------------------------------------------
 
@@ -89,21 +52,8 @@ std::optional<std::int64_t> partner_by_prefix(Runtime& rt, const Value& entry) {
   return server_where(rt, [&](const std::string& name) { return upper(name).starts_with(wanted); });
 }
 
-// The last veto of the server whose upper-cased name begins with the given name.
-std::string last_veto_beginning(Runtime& rt, std::int64_t server_position, const std::string& name) {
-  const std::string wanted = upper(name);
-  std::string address;
-  for (const Value& row : rt.table(Global::Vetos).items()) {
-    const ArrayRef& v = row.array();
-    if (v && v->size() >= veto::kResistance && v->at(veto::kServer).integer() == server_position &&
-        upper(v->at(veto::kName).text()).starts_with(wanted))
-      address = veto_address(*v);
-  }
-  return address;
-}
-
 std::string receive_veto(Runtime& rt, std::int64_t partner) {
-  return last_veto_beginning(rt, partner, rt.server_record(partner)->at(server::kReceiveVeto).text());
+  return last_veto_address(rt, partner, field(*rt.server_record(partner), server::kReceiveVeto).text());
 }
 
 // Runs work with the partner as the active server, then makes the caller active again.
@@ -129,22 +79,124 @@ std::string payload_text(const Value& v) { return v.is_number() ? number_plain(v
 
 // --- client side ----------------------------------------------------------------------------------
 
-Value qv_scc(Runtime& rt, Args args) {
-  const Array& connections = rt.table(Global::Connections);
-  for (std::size_t i = 1; i <= connections.size(); ++i) {
-    const ArrayRef& c = connections[i].array();
-    if (!c || c->size() < connection::kFieldCount) continue;
-    bool match = true;
-    for (std::size_t k = 0; k < std::size(kHandleFields) && match; ++k) {
-      const Value& field = c->at(kHandleFields[k]);
-      match = field.is_text() && upper(field.text()).starts_with(upper(arg(args, k + 1).text()));
-    }
-    if (match) {
-      rt.set_sysmem(slot::kCurrentConnection, static_cast<std::int64_t>(i));
-      return true;
-    }
+// Pass 1 of a send: each partner's receive veto, with the arrival kind set.
+void call_receive_vetos(Runtime& rt, std::int64_t arrival, const std::string& veto_name) {
+  for (const Value& entry : partner_entries(rt)) {
+    const auto partner = partner_by_prefix(rt, entry);
+    if (!partner) continue;
+    const std::string address = receive_veto(rt, *partner);
+    as_partner(rt, *partner, [&](Array& p) {
+      p.set(server::kArrivalKind, arrival);
+      if (arrival == arrival::kVeto) p.set(server::kLastVeto, veto_name);
+      call_if_set(rt, address);
+    });
   }
-  return false;
+}
+
+// --- partner side ----------------------------------------------------------------------------------
+
+template <std::int64_t kind>
+Value arrived(Runtime& rt, Args) {
+  return field(rt.active_server_record(), server::kArrivalKind).integer() == kind;
+}
+
+template <std::size_t s>
+Value sysmem_slot(Runtime& rt, Args) {
+  return rt.sysmem(s);
+}
+
+// At level 2: writes the answer into QV_R5 of the connect request being handled.
+std::string answer_connect_request(Runtime& rt, std::string_view answer) {
+  open_exchange_table(rt, kMessageFile);
+  TableLayer& tables = rt.service<TableLayer>();
+  const std::int64_t number = rt.active_server_record()[server::kHandledRecord].integer();
+  tables.go_to(number);
+  write_locked_field(rt, "QV_R5", std::string(answer));
+  return tables.read_field(rt, "QV_R1");
+}
+
+void set_requester_accepted(Runtime& rt, bool accepted) {
+  const auto requester = partner_by_prefix(rt, rt.sysmem(slot::kSenderName));
+  if (requester) rt.server_record(*requester)->set(server::kAccepted, accepted);
+}
+
+Value qv_refcon(Runtime& rt, Args) {
+  if (!shared_storage(rt)) {
+    set_requester_accepted(rt, false);
+    return {};
+  }
+  answer_connect_request(rt, "FALSE");
+  close_exchange_table(rt);
+  return {};
+}
+
+Value accept_and_ignore(Runtime&, Args) { return {}; }
+
+}  // namespace
+
+Value qv_acccon(Runtime& rt, Args) {
+  if (!shared_storage(rt)) {
+    set_requester_accepted(rt, true);
+    return {};
+  }
+  const std::string requester = answer_connect_request(rt, "TRUE");
+  Array& me = rt.active_server_record();
+  const std::int64_t number = me[server::kHandledRecord].integer();
+  if (const ArrayRef& list = me[server::kOpenConnections].array()) list->push(number);
+  me.set(server::kCurrentConnection, number);
+  ArrayRef partners = Array::make();
+  partners->push(Value(requester));
+  rt.set_sysmem(slot::kPartners, partners);
+  close_exchange_table(rt);
+  return {};
+}
+
+Value qv_cdisconnect(Runtime& rt, Args) {
+  if (shared_storage(rt)) {
+    route_shared(rt, ConnectionRequest::Disconnect, "");
+    return {};
+  }
+  rt.set_sysmem(slot::kCurrentConnection, 0);
+  rt.set_sysmem(slot::kPartners, 0);
+  return {};
+}
+
+Value qv_csd(Runtime& rt, Args args) {
+  if (!qv_conacc(rt, {}).logical()) return false;
+  const std::string d = payload_text(arg(args, 1));
+  if (shared_storage(rt)) {
+    route_shared(rt, ConnectionRequest::Data, d);
+    return {};
+  }
+  call_receive_vetos(rt, arrival::kData, "");
+  for (const Value& entry : partner_entries(rt)) {
+    const auto partner = partner_by_prefix(rt, entry);
+    if (!partner) continue;
+    as_partner(rt, *partner, [&](Array&) { store_in_input_channel(rt, *partner, d); });
+  }
+  return {};
+}
+
+Value qv_csv(Runtime& rt, Args args) {
+  if (!qv_conacc(rt, {}).logical()) return false;
+  const std::string v = payload_text(arg(args, 1));
+  if (shared_storage(rt)) {
+    route_shared(rt, ConnectionRequest::Veto, v);
+    return {};
+  }
+  call_receive_vetos(rt, arrival::kVeto, v);
+  for (const Value& entry : partner_entries(rt)) {
+    const auto partner = partner_by_prefix(rt, entry);
+    if (!partner) continue;
+    const std::string address = last_veto_address(rt, *partner, v);
+    as_partner(rt, *partner, [&](Array&) { call_if_set(rt, address); });
+  }
+  return {};
+}
+
+Value qv_conacc(Runtime& rt, Args) {
+  if (shared_storage(rt)) return true;
+  return rt.active_server_record()[server::kAccepted].logical();
 }
 
 Value qv_cconnect(Runtime& rt, Args) {
@@ -167,132 +219,60 @@ Value qv_cconnect(Runtime& rt, Args) {
     if (!partner) continue;
     const std::string address = receive_veto(rt, *partner);
     as_partner(rt, *partner, [&](Array& p) {
-      p.set(server::kArrivalKind, kArrivedConnect);
+      p.set(server::kArrivalKind, arrival::kConnect);
       call_if_set(rt, address);
     });
   }
   return {};
 }
 
-Value qv_conacc(Runtime& rt, Args) {
-  if (shared_storage(rt)) return true;
-  return rt.active_server_record()[server::kAccepted].logical();
+Value qv_scc(Runtime& rt, Args args) {
+  const Array& connections = rt.table(Global::Connections);
+  for (std::size_t i = 1; i <= connections.size(); ++i) {
+    const ArrayRef& c = connections[i].array();
+    if (!c || c->size() < connection::kFieldCount) continue;
+    bool match = true;
+    for (std::size_t k = 0; k < std::size(kHandleFields) && match; ++k) {
+      const Value& field = c->at(kHandleFields[k]);
+      match = field.is_text() && upper(field.text()).starts_with(upper(arg(args, k + 1).text()));
+    }
+    if (match) {
+      rt.set_sysmem(slot::kCurrentConnection, static_cast<std::int64_t>(i));
+      return true;
+    }
+  }
+  return false;
 }
 
-// Pass 1 of a send: each partner's receive veto, with the arrival kind set.
-void call_receive_vetos(Runtime& rt, std::int64_t arrival, const std::string& veto_name) {
-  for (const Value& entry : partner_entries(rt)) {
-    const auto partner = partner_by_prefix(rt, entry);
-    if (!partner) continue;
-    const std::string address = receive_veto(rt, *partner);
-    as_partner(rt, *partner, [&](Array& p) {
-      p.set(server::kArrivalKind, arrival);
-      if (arrival == kArrivedVeto) p.set(server::kLastVeto, veto_name);
-      call_if_set(rt, address);
-    });
-  }
-}
-
-Value qv_csv(Runtime& rt, Args args) {
-  if (!qv_conacc(rt, {}).logical()) return false;
-  const std::string v = payload_text(arg(args, 1));
-  if (shared_storage(rt)) {
-    route_shared(rt, ConnectionRequest::Veto, v);
-    return {};
-  }
-  call_receive_vetos(rt, kArrivedVeto, v);
-  for (const Value& entry : partner_entries(rt)) {
-    const auto partner = partner_by_prefix(rt, entry);
-    if (!partner) continue;
-    const std::string address = last_veto_beginning(rt, *partner, v);
-    as_partner(rt, *partner, [&](Array&) { call_if_set(rt, address); });
-  }
+Value qv_conserver(Runtime& rt, Args args) {
+  if (!in_connection_section(rt)) return {};
+  Array& c = newest_of_active_server(rt, kConnectionKind);
+  if (const ArrayRef& partners = c[connection::kPartners].array()) partners->push(arg(args, 1));
   return {};
 }
 
-Value qv_csd(Runtime& rt, Args args) {
-  if (!qv_conacc(rt, {}).logical()) return false;
-  const std::string d = payload_text(arg(args, 1));
-  if (shared_storage(rt)) {
-    route_shared(rt, ConnectionRequest::Data, d);
-    return {};
-  }
-  call_receive_vetos(rt, kArrivedData, "");
-  for (const Value& entry : partner_entries(rt)) {
-    const auto partner = partner_by_prefix(rt, entry);
-    if (!partner) continue;
-    as_partner(rt, *partner, [&](Array&) { store_in_input_channel(rt, *partner, d); });
-  }
+Value qv_conset(Runtime& rt, Args args) {
+  if (!in_connection_section(rt)) return {};
+  set_connection_setting(rt, arg(args, 1), arg(args, 2));
   return {};
 }
 
-Value qv_cdisconnect(Runtime& rt, Args) {
-  if (shared_storage(rt)) {
-    route_shared(rt, ConnectionRequest::Disconnect, "");
-    return {};
-  }
-  rt.set_sysmem(slot::kCurrentConnection, 0);
-  rt.set_sysmem(slot::kPartners, 0);
+Value qv_contype(Runtime& rt, Args args) {
+  if (in_connection_section(rt)) newest_of_active_server(rt, kConnectionKind).set(connection::kType, arg(args, 1));
   return {};
 }
 
-// --- partner side ----------------------------------------------------------------------------------
-
-template <std::int64_t kind>
-Value arrived(Runtime& rt, Args) {
-  return rt.active_server_record()[server::kArrivalKind].integer() == kind;
-}
-
-template <std::size_t s>
-Value sysmem_slot(Runtime& rt, Args) {
-  return rt.sysmem(s);
-}
-
-// At level 2: writes the answer into QV_R5 of the connect request being handled.
-std::string answer_connect_request(Runtime& rt, std::string_view answer) {
-  open_exchange_table(rt, kMessageTable);
-  TableLayer& tables = rt.service<TableLayer>();
-  const std::int64_t number = rt.active_server_record()[server::kHandledRecord].integer();
-  tables.go_to(number);
-  write_locked_field(rt, "QV_R5", std::string(answer));
-  return tables.read_field(rt, "QV_R1");
-}
-
-void set_requester_accepted(Runtime& rt, bool accepted) {
-  const auto requester = partner_by_prefix(rt, rt.sysmem(slot::kSenderName));
-  if (requester) rt.server_record(*requester)->set(server::kAccepted, accepted);
-}
-
-Value qv_acccon(Runtime& rt, Args) {
-  if (!shared_storage(rt)) {
-    set_requester_accepted(rt, true);
-    return {};
-  }
-  const std::string requester = answer_connect_request(rt, "TRUE");
-  Array& me = rt.active_server_record();
-  const std::int64_t number = me[server::kHandledRecord].integer();
-  if (const ArrayRef& list = me[server::kOpenConnections].array()) list->push(number);
-  me.set(server::kCurrentConnection, number);
-  ArrayRef partners = Array::make();
-  partners->push(Value(requester));
-  rt.set_sysmem(slot::kPartners, partners);
-  close_exchange_table(rt);
+Value qv_newconnection(Runtime& rt, Args args) {
+  if (!in_connection_section(rt)) return {};
+  Array& owner = rt.active_server_record();
+  const std::int64_t id = owner[server::kConnectionCount].integer() + 1;
+  owner.set(server::kConnectionCount, id);
+  rt.table(Global::Connections)
+      .push(record({rt.active_server(), id, arg(args, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, Value(Array::make())}));
+  show_trace_screen(rt, " Creating New CONNECTION...",
+                    {{" CONNECTION NAME       : ", arg(args, 1)}, {" CONNECTION ID         : ", id}});
   return {};
 }
-
-Value qv_refcon(Runtime& rt, Args) {
-  if (!shared_storage(rt)) {
-    set_requester_accepted(rt, false);
-    return {};
-  }
-  answer_connect_request(rt, "FALSE");
-  close_exchange_table(rt);
-  return {};
-}
-
-Value accept_and_ignore(Runtime&, Args) { return {}; }
-
-}  // namespace
 
 void register_connection_operations(FunctionRegistry& registry) {
   const std::pair<const char*, Value (*)(Runtime&, Args)> operations[] = {
@@ -306,9 +286,9 @@ void register_connection_operations(FunctionRegistry& registry) {
       {"QV_CSD", qv_csd},
       {"QV_CDISCONNECT", qv_cdisconnect},
       {"QV_CONACC", qv_conacc},
-      {"QV_RTCON", arrived<kArrivedConnect>},
-      {"QV_RTSD", arrived<kArrivedData>},
-      {"QV_RTSV", arrived<kArrivedVeto>},
+      {"QV_RTCON", arrived<arrival::kConnect>},
+      {"QV_RTSD", arrived<arrival::kData>},
+      {"QV_RTSV", arrived<arrival::kVeto>},
       {"QV_GSSNAME", sysmem_slot<slot::kSenderName>},
       {"QV_GSSTYPE", sysmem_slot<slot::kSenderType>},
       {"QV_GSSEV", sysmem_slot<slot::kSenderEigenvalue>},
@@ -319,5 +299,7 @@ void register_connection_operations(FunctionRegistry& registry) {
   for (const char* name : {"QV_SIC", "QV_CBT", "QV_CET", "QV_CSIC", "QV_CSOC", "QV_CCPF", "QV_CCGF", "QV_GVDEC"})
     registry.set(name, accept_and_ignore);
 }
+
+bool connect_request_arrived(Runtime& rt) { return arrived<arrival::kConnect>(rt, {}).logical(); }
 
 }  // namespace qv

@@ -1,9 +1,9 @@
-// QV_SETDS, QV_SETCS, QV_SETVS, QV_SETSS: the set-up functions a NETWORK server's system work
-// calls once.
+// The values wait in SystemMemory until the server's system work uses them.
+#include "qv/pending_functions.hpp"
+
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
-#include "socket_operations.hpp"
 
 namespace qv {
 

@@ -1,8 +1,13 @@
 #include "qv/vetos_channels.hpp"
 
-#include "qv/comm_records.hpp"
+#include <array>
+
 #include "qv/newest_record.hpp"
+#include "qv/record_views.hpp"
 #include "qv/runtime.hpp"
+#include "qv/store_declarations.hpp"
+#include "qv/store_electrons.hpp"
+#include "qv/store_transfers.hpp"
 #include "qv/text.hpp"
 #include "qv/trace_screen.hpp"
 
@@ -10,7 +15,6 @@ namespace qv {
 
 namespace {
 
-constexpr RecordKind kChannelKind{Global::Channels, channel::kServer, channel::kId, server::kChannelCount};
 constexpr int kLevelAtom = 1;
 constexpr int kLevelShell = 2;
 constexpr int kLevelSubshell = 3;
@@ -24,21 +28,6 @@ std::int64_t declare(Runtime& rt, Global table, std::size_t count_field, const V
   owner.set(count_field, id);
   rt.table(table).push(record({rt.active_server(), id, name, Value(), Value(), Value(), Value()}));
   return id;
-}
-
-Value qv_newveto(Runtime& rt, Args args) {
-  if (!in_veto_section(rt)) return {};
-  const std::int64_t id = declare(rt, Global::Vetos, server::kVetoCount, arg(args, 1));
-  show_trace_screen(rt, " Creating New VETO...", {{" VETO NAME       : ", arg(args, 1)}, {" VETO ID         : ", id}});
-  return {};
-}
-
-Value qv_newchannel(Runtime& rt, Args args) {
-  if (!in_veto_section(rt)) return {};
-  const std::int64_t id = declare(rt, Global::Channels, server::kChannelCount, arg(args, 1));
-  show_trace_screen(rt, " Creating New CHANNEL...",
-                    {{" CHANNEL NAME       : ", arg(args, 1)}, {" CHANNEL ID         : ", id}});
-  return {};
 }
 
 template <const RecordKind& kind, std::size_t field>
@@ -56,50 +45,90 @@ Value set_server_field(Runtime& rt, Args args) {
 Value qv_rvname(Runtime& rt, Args) { return rt.active_server_record()[server::kLastVeto]; }
 
 Value qv_opch(Runtime& rt, Args args) {
-  const std::string wanted = upper(arg(args, 1).text());
   const std::int64_t as = rt.active_server();
   for (const Value& row : rt.table(Global::Channels).items()) {
     const ArrayRef& c = row.array();
-    if (!c || c->size() < channel::kFieldCount || c->at(channel::kServer).integer() != as) continue;
-    if (!upper(c->at(channel::kName).text()).starts_with(wanted)) continue;
-    const std::pair<int, std::size_t> levels[] = {
-        {kLevelAtom, channel::kAtom}, {kLevelShell, channel::kShell}, {kLevelSubshell, channel::kSubshell}};
-    for (const auto& [level, field] : levels) {
-      const std::array<Value, 2> select{level, c->at(field)};
-      rt.call("QV_SELECT", select);
+    if (!c || c->size() < channel::kFieldCount) continue;
+    const ChannelRow channel(*c);
+    if (!channel.of_server(as) || !text_matches(channel.name().text(), arg(args, 1).text(), kPrefixRule)) continue;
+    // Copies: selecting may run code that edits the table.
+    const std::pair<int, Value> levels[] = {
+        {kLevelAtom, channel.atom()}, {kLevelShell, channel.shell()}, {kLevelSubshell, channel.subshell()}};
+    for (const auto& [level, name] : levels) {
+      const std::array<Value, 2> select{level, name};
+      qv_select(rt, select);
     }
-    rt.call("QV_LOADSUBSHELL", {});
+    qv_loadsubshell(rt, {});
     return true;
   }
   return false;
 }
 
 Value qv_closech(Runtime& rt, Args) {
-  rt.call("QV_UPLOADSUBSHELL", {});
+  qv_uploadsubshell(rt, {});
   return {};
 }
 
 Value qv_clearch(Runtime& rt, Args) {
-  rt.call("QV_DAAE", {});
+  qv_daae(rt, {});
   return {};
 }
 
 }  // namespace
 
-std::string veto_address(const Array& v) {
-  if (v.size() < veto::kResistance) return "";
-  for (std::size_t f : {veto::kCircuit, veto::kBranch, veto::kResistance})
-    if (!v[f].is_text()) return "";
-  return "Circuits\\" + v[veto::kCircuit].text() + "\\" + v[veto::kBranch].text() + "\\" +
-         v[veto::kResistance].text();
+Value qv_newchannel(Runtime& rt, Args args) {
+  if (!in_veto_section(rt)) return {};
+  const std::int64_t id = declare(rt, Global::Channels, server::kChannelCount, arg(args, 1));
+  show_trace_screen(rt, " Creating New CHANNEL...",
+                    {{" CHANNEL NAME       : ", arg(args, 1)}, {" CHANNEL ID         : ", id}});
+  return {};
+}
+
+Value qv_newveto(Runtime& rt, Args args) {
+  if (!in_veto_section(rt)) return {};
+  const std::int64_t id = declare(rt, Global::Vetos, server::kVetoCount, arg(args, 1));
+  show_trace_screen(rt, " Creating New VETO...", {{" VETO NAME       : ", arg(args, 1)}, {" VETO ID         : ", id}});
+  return {};
+}
+
+Value qv_vtype(Runtime& rt, Args args) { return set_type<kVetoKind, veto::kType>(rt, args); }
+Value qv_chtype(Runtime& rt, Args args) { return set_type<kChannelKind, channel::kType>(rt, args); }
+
+std::string veto_address(const Array& veto_record) { return VetoRow(veto_record).address(); }
+
+std::string last_veto_address(Runtime& rt, std::int64_t server, std::string_view name) {
+  std::string address;
+  for (const Value& row : rt.table(Global::Vetos).items()) {
+    const ArrayRef& v = row.array();
+    // Rows too short to name a resistance take no part in the lookup.
+    if (!v || v->size() < veto::kResistance) continue;
+    const VetoRow veto(*v);
+    if (veto.of_server(server) && text_matches(veto.name().text(), name, kPrefixRule)) address = veto.address();
+  }
+  return address;
+}
+
+std::vector<std::string> receive_veto_addresses(Runtime& rt, std::int64_t server) {
+  const Array* owner = rt.server_record(server);
+  if (!owner) return {};
+  const Value wanted = field(*owner, server::kReceiveVeto);
+  std::vector<std::string> addresses;
+  for (const Value& row : rt.table(Global::Vetos).items()) {
+    const ArrayRef& v = row.array();
+    if (!v || v->size() < veto::kResistance) continue;
+    const VetoRow veto(*v);
+    if (!veto.of_server(server) || !text_matches(veto.name().text(), wanted.text(), kExactTrimmedRule)) continue;
+    if (std::string address = veto.address(); !address.empty()) addresses.push_back(std::move(address));
+  }
+  return addresses;
 }
 
 void register_veto_channel_operations(FunctionRegistry& registry) {
   const std::pair<const char*, Value (*)(Runtime&, Args)> operations[] = {
       {"QV_NEWVETO", qv_newveto},
-      {"QV_VTYPE", set_type<kVetoKind, veto::kType>},
+      {"QV_VTYPE", qv_vtype},
       {"QV_NEWCHANNEL", qv_newchannel},
-      {"QV_CHTYPE", set_type<kChannelKind, channel::kType>},
+      {"QV_CHTYPE", qv_chtype},
       {"QV_SICH", set_server_field<server::kInputChannel>},
       {"QV_RECVETO", set_server_field<server::kReceiveVeto>},
       {"QV_SENVETO", set_server_field<server::kSendVeto>},

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::int64_t kNone = 0;
 
-using Operation = Value (*)(Runtime&, Args);
 
 // Sets a field of the newest circuit or branch, in the circuit section only.
 template <const RecordKind& kind, std::size_t field>
@@ -117,11 +116,13 @@ constexpr char kOff[] = "OFF";
 
 }  // namespace
 
+Value qv_bpato(Runtime& rt, Args args) { return set_newest<kBranchKind, branch::kParallel>(rt, args); }
+
 void register_circuit_control_operations(FunctionRegistry& registry) {
   const std::pair<const char*, Operation> operations[] = {
       {"QV_MRESIS", qv_mresis},
       {"QV_MSWITCH", set_newest<kCircuitKind, circuit::kSwitch>},
-      {"QV_BPATO", set_newest<kBranchKind, branch::kParallel>},
+      {"QV_BPATO", qv_bpato},
       {"QV_BSWITCH", set_newest<kBranchKind, branch::kSwitch>},
       {"QV_WCIRCUIT", qv_wcircuit},
       {"QV_EWCIRCUIT", set_server_field<server::kWorkCircuit, kNone>},

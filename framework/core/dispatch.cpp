@@ -5,7 +5,6 @@
 #include "qv/core_operations.hpp"
 #include "qv/resistance_index.hpp"
 #include "qv/runtime.hpp"
-#include "qv/storage_seams.hpp"
 #include "qv/text.hpp"
 #include "qv/trace_screen.hpp"
 
@@ -20,8 +19,8 @@ void restore_work_position(Runtime& rt) {
   if (!rt.sysmem(slot::kExchangeRunning).logical()) return;
   const Value& table = rt.sysmem(slot::kSavedTable);
   if (table.text().empty()) return;
-  const auto& restore = rt.service<StorageSeams>().restore_work_position;
-  if (restore) restore(rt, table.text(), rt.sysmem(slot::kSavedRecord).integer());
+  const auto& restore = rt.seams().storage.restore_work_position;
+  if (restore) restore(rt, {table.text(), rt.sysmem(slot::kSavedRecord).integer()});
 }
 
 const ArrayRef& resistance_table(Runtime& rt) {

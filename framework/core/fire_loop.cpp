@@ -8,14 +8,12 @@
 #include "qv/group_index.hpp"
 #include "qv/runtime.hpp"
 #include "qv/server_types.hpp"
-#include "qv/storage_seams.hpp"
 #include "qv/text.hpp"
 
 namespace qv {
 
 namespace {
 
-constexpr int kStorageLevelShared = 2;
 constexpr std::int64_t kForward = 1;
 constexpr std::int64_t kReverse = 2;
 constexpr std::int64_t kForwardThenReverse = 3;
@@ -79,17 +77,17 @@ class FireLoop {
   }
 
   void exchange_step() {
-    StorageSeams& seams = rt_.service<StorageSeams>();
-    std::pair<std::string, std::int64_t> saved{"", 0};
-    if (seams.current_work_position) saved = seams.current_work_position(rt_);
+    const StorageHooks& hooks = rt_.seams().storage;
+    WorkPosition saved;
+    if (hooks.current_work_position) saved = hooks.current_work_position(rt_);
     rt_.set_sysmem(slot::kExchangeRunning, true);
-    rt_.set_sysmem(slot::kSavedTable, saved.first);
-    rt_.set_sysmem(slot::kSavedRecord, saved.second);
+    rt_.set_sysmem(slot::kSavedTable, saved.table);
+    rt_.set_sysmem(slot::kSavedRecord, saved.record);
     qv_cvser(rt_);
     rt_.set_sysmem(slot::kExchangeRunning, false);
     rt_.set_sysmem(slot::kSavedTable, "");
     rt_.set_sysmem(slot::kSavedRecord, 0);
-    if (!saved.first.empty() && seams.restore_work_position) seams.restore_work_position(rt_, saved.first, saved.second);
+    if (!saved.table.empty() && hooks.restore_work_position) hooks.restore_work_position(rt_, saved);
   }
 
   Flow circuit_scan() {
@@ -239,8 +237,8 @@ bool switch_is_on(const Value& switch_value) {
 Value qv_fireon(Runtime& rt, Args) { return FireLoop(rt).run(); }
 
 Value qv_cvser(Runtime& rt, Args) {
-  if (rt.sysmem(slot::kStorageLevel).integer() != kStorageLevelShared) return {};
-  const auto& step = rt.service<StorageSeams>().exchange_step;
+  if (rt.sysmem(slot::kStorageLevel).integer() != storage_level::kShared) return {};
+  const auto& step = rt.seams().storage.exchange_step;
   if (step) step(rt);
   return {};
 }

@@ -14,4 +14,11 @@ Array& newest_of_active_server(Runtime& rt, const RecordKind& kind) {
   rt.fail(bound_error(std::string(global_name(kind.table))));
 }
 
+void set_connection_setting(Runtime& rt, const Value& value, const Value& slot_number) {
+  Array& c = newest_of_active_server(rt, kConnectionKind);
+  const std::int64_t n = slot_number.integer();
+  if (slot_number.is_number() && n >= connection::kFirstSlot && n <= connection::kLastSlot)
+    c.set(connection::kFirstSetting + static_cast<std::size_t>(n), value);
+}
+
 }  // namespace qv

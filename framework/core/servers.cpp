@@ -2,7 +2,6 @@
 #include "qv/core_operations.hpp"
 #include "qv/newest_record.hpp"
 #include "qv/runtime.hpp"
-#include "qv/storage_seams.hpp"
 #include "qv/text.hpp"
 #include "qv/trace_screen.hpp"
 
@@ -10,7 +9,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kStorageLevelShared = 2;
 
 ArrayRef empty_list() { return Array::make(); }
 
@@ -91,8 +89,8 @@ Value qv_newserver(Runtime& rt, Args args) {
   servers.push(new_server_record(name, type, eigenvalue));
   rt.set_active_server(static_cast<std::int64_t>(servers.size()));
 
-  if (rt.sysmem(slot::kStorageLevel).integer() == kStorageLevelShared) {
-    const auto& enter = rt.service<StorageSeams>().enter_server;
+  if (rt.sysmem(slot::kStorageLevel).integer() == storage_level::kShared) {
+    const auto& enter = rt.seams().storage.enter_server;
     if (enter) enter(rt, name.text(), type.text(), eigenvalue.text());
   }
 

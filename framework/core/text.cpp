@@ -66,6 +66,18 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 
 std::string lookup_key(std::string_view s) { return upper(trim(s)); }
 
+bool text_matches(std::string_view stored, std::string_view given, NameRule rule) {
+  if (rule.trimmed) {
+    stored = trim(stored);
+    given = trim(given);
+  }
+  if (rule.match == NameMatch::Prefix) {
+    if (rule.ignore_case) return starts_with_ignoring_case(stored, given);
+    return stored.starts_with(given);
+  }
+  return rule.ignore_case ? equals_ignoring_case(stored, given) : stored == given;
+}
+
 std::string number_plain(double n) {
   if (std::isfinite(n) && n == std::trunc(n) && std::fabs(n) < 1e18) {
     char buf[32];

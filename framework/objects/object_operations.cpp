@@ -48,9 +48,9 @@ Value remove_first(Runtime& rt, Args args) {
   return {};
 }
 
-Value qv_casmethod(Runtime& rt, Args) { return rt.active_server_record()[server::kMethodRunning].logical(); }
-
 }  // namespace
+
+Value qv_casmethod(Runtime& rt, Args) { return rt.active_server_record()[server::kMethodRunning].logical(); }
 
 void register_object_operations(FunctionRegistry& registry) {
   const std::pair<const char*, Value (*)(Runtime&, Args)> operations[] = {

@@ -30,7 +30,7 @@ const std::pair<std::string_view, std::string>* too_wide(TableLayer& tables, con
 
 }  // namespace
 
-bool shared_storage(Runtime& rt) { return rt.sysmem(slot::kStorageLevel).integer() == kStorageLevelShared; }
+bool shared_storage(Runtime& rt) { return rt.sysmem(slot::kStorageLevel).integer() == storage_level::kShared; }
 
 void open_exchange_table(Runtime& rt, std::string_view file_name) {
   TableLayer& tables = rt.service<TableLayer>();

@@ -6,8 +6,6 @@
 
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
-#include "qv/storage_seams.hpp"
-#include "qv/table_closing.hpp"
 #include "table_work_areas.hpp"
 
 namespace qv {
@@ -232,15 +230,12 @@ void TableLayer::restore_work_position(const std::string& table, std::int64_t re
 }
 
 void install_table_layer(Runtime& rt) {
-  StorageSeams& seams = rt.service<StorageSeams>();
-  seams.current_work_position = [](Runtime& r) {
-    const WorkPosition p = r.service<TableLayer>().work_position();
-    return std::pair<std::string, std::int64_t>(p.table, p.record);
+  StorageHooks& hooks = rt.seams().storage;
+  hooks.current_work_position = [](Runtime& r) { return r.service<TableLayer>().work_position(); };
+  hooks.restore_work_position = [](Runtime& r, const WorkPosition& p) {
+    r.service<TableLayer>().restore_work_position(p.table, p.record);
   };
-  seams.restore_work_position = [](Runtime& r, const std::string& table, std::int64_t record) {
-    r.service<TableLayer>().restore_work_position(table, record);
-  };
-  rt.service<TableClosing>().close_all = close_all_tables;
+  hooks.close_all_tables = close_all_tables;
 }
 
 void close_all_tables(Runtime& rt) { rt.service<TableLayer>().close_all(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "qv/newest_record.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/store_electrons.hpp"
@@ -30,7 +31,7 @@ Array& newest_channel(Runtime& rt) {
   const Value& count = rt.active_server_record()[server::kChannelCount];
   for (const Value& row : rt.table(Global::Channels).items()) {
     const ArrayRef& r = row.array();
-    if (r && same_server(field(*r, channel_target::kServer), as) && same_id(field(*r, channel_target::kId), count))
+    if (r && same_server(field(*r, channel::kServer), as) && same_id(field(*r, channel::kId), count))
       return *r;
   }
   rt.fail(bound_error("QV_CHANNELS"));
@@ -45,8 +46,7 @@ void name_channel_or_connection(Runtime& rt, const Value& name, std::size_t chan
     if (channel.size() < channel_field) channel.resize(channel_field);
     channel.set(channel_field, name);
   } else if (section == mode::kConnectionSection) {
-    const std::array<Value, 2> call{name, connection_field};
-    rt.call("QV_CONSET", call);
+    set_connection_setting(rt, name, connection_field);
   }
 }
 
@@ -90,7 +90,7 @@ Value qv_newatom(Runtime& rt, Args args) {
       add_reaction_item(rt, name, item_kind::kAtom);
     }
   }
-  name_channel_or_connection(rt, name, channel_target::kAtom, connection_target::kAtom);
+  name_channel_or_connection(rt, name, channel::kAtom, connection_target::kAtom);
   return {};
 }
 
@@ -109,7 +109,7 @@ Value qv_newshell(Runtime& rt, Args args) {
     }
     if (in_reaction(rt)) add_reaction_item(rt, name, item_kind::kShell);
   }
-  name_channel_or_connection(rt, name, channel_target::kShell, connection_target::kShell);
+  name_channel_or_connection(rt, name, channel::kShell, connection_target::kShell);
   return {};
 }
 
@@ -130,7 +130,7 @@ Value qv_newsubshell(Runtime& rt, Args args) {
     }
     if (in_reaction(rt)) add_reaction_item(rt, name, item_kind::kSubshell);
   }
-  name_channel_or_connection(rt, name, channel_target::kSubshell, connection_target::kSubshell);
+  name_channel_or_connection(rt, name, channel::kSubshell, connection_target::kSubshell);
   return {};
 }
 

@@ -1,4 +1,4 @@
-// The comparison rules and the subshell lookup shared by the store's and storage's operations.
+// The subshell lookup shared by the store's and storage's operations.
 #include "qv/store_lookup.hpp"
 
 #include "qv/records.hpp"
@@ -9,18 +9,6 @@
 namespace qv {
 
 namespace {
-
-bool text_matches(std::string_view stored, std::string_view given, NameRule rule) {
-  if (rule.trimmed) {
-    stored = trim(stored);
-    given = trim(given);
-  }
-  if (rule.match == NameMatch::Prefix) {
-    if (rule.ignore_case) return starts_with_ignoring_case(stored, given);
-    return stored.starts_with(given);
-  }
-  return rule.ignore_case ? equals_ignoring_case(stored, given) : stored == given;
-}
 
 // One level of the lookup: the first row of the table that passes the id test and the name test.
 template <class IdTest>
@@ -37,29 +25,6 @@ Value first_id(const Array& table, std::size_t server_field, std::size_t name_fi
 }
 
 }  // namespace
-
-bool name_matches(const Value& stored, const Value& given, NameRule rule) {
-  if (!given.is_text()) return false;
-  return text_matches(stored.text(), given.text(), rule);
-}
-
-bool same_id(const Value& stored, const Value& found) {
-  return found.is_number() && stored.is_number() && stored.number() == found.number();
-}
-
-bool same_server(const Value& stored, std::int64_t server) {
-  return stored.is_number() && stored.number() == static_cast<double>(server);
-}
-
-const Value& field(const Array& record, std::size_t pos) {
-  static const Value kNil;
-  return pos >= 1 && pos <= record.size() ? record[pos] : kNil;
-}
-
-Array* record_at(const Array& table, std::size_t pos) {
-  if (pos < 1 || pos > table.size()) return nullptr;
-  return table[pos].array().get();
-}
 
 SubshellIds find_subshell(Runtime& rt, const SubshellQuery& query) {
   SubshellIds ids;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qv/comm_records.hpp"
+#include "qv/records.hpp"
 #include "qv/vetos_channels.hpp"
 #include "test_runtime.hpp"
 

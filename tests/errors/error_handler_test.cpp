@@ -14,7 +14,6 @@
 #include "qv/error_record_value.hpp"
 #include "qv/gui_kit.hpp"
 #include "qv/network_error.hpp"
-#include "qv/table_closing.hpp"
 #include "recording_gui_kit.hpp"
 #include "temp_dir.hpp"
 #include "test_runtime.hpp"
@@ -42,7 +41,7 @@ class ErrorHandler : public ::testing::Test {
   void SetUp() override {
     auto owned = std::make_unique<RecordingGuiKit>();
     kit = owned.get();
-    rt().service<GuiKitSlot>().install(std::move(owned));
+    rt().seams().gui.install(std::move(owned));
     install_error_handler(rt());
     rt().service<ErrorClock>().now = [] {
       std::tm stamp{};
@@ -281,14 +280,14 @@ TEST_F(ErrorHandler, LogThatCannotBeOpenedIsSkippedSilently) {
 TEST_F(ErrorHandler, HotKeysAndFontsAreReleasedAndTablesClosed) {
   kit->controls = {{"BUTTON", 7, 1}, {"HOTKEY", 42, 3}, {"FONT", 0, 9}, {"hotkey", 42, 4}};
   int closed = 0;
-  rt().service<TableClosing>().close_all = [&closed](Runtime&) { ++closed; };
+  rt().seams().storage.close_all_tables = [&closed](Runtime&) { ++closed; };
   EXPECT_EQ(raise(fatal_record()), kFatalErrorExitStatus);
   EXPECT_EQ(kit->calls, (std::vector<std::string>{"release_hot_key 42 3", "erase_font 3"}));
   EXPECT_EQ(closed, 1);
 }
 
 TEST_F(ErrorHandler, AnErrorWhileClosingTablesEndsWithoutASecondEntry) {
-  rt().service<TableClosing>().close_all = [](Runtime& r) { r.raise(bound_error("closing")); };
+  rt().seams().storage.close_all_tables = [](Runtime& r) { r.raise(bound_error("closing")); };
   EXPECT_EQ(raise(fatal_record()), kFatalErrorExitStatus);
   EXPECT_EQ(read_file(log_path), expected_fresh_log() + expected_entry(kDate, kTime, "Error BASE/1081  Argument error: +", ""));
   ASSERT_EQ(kit->boxes.size(), 1u);

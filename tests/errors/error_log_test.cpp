@@ -21,7 +21,7 @@ class ErrorLog : public ::testing::Test {
   void SetUp() override {
     auto owned = std::make_unique<RecordingGuiKit>();
     kit = owned.get();
-    t.rt.service<GuiKitSlot>().install(std::move(owned));
+    t.rt.seams().gui.install(std::move(owned));
     install_error_handler(t.rt);
     path = dir.file("log.htm");
     const Value args[] = {path};
@@ -150,7 +150,7 @@ TEST(DefaultLogPath, IsNextToTheProgramWithItsCaseKept) {
   TestRuntime t;
   auto kit = std::make_unique<RecordingGuiKit>();
   kit->exe = "/home/Me/Apps/Movie";
-  t.rt.service<GuiKitSlot>().install(std::move(kit));
+  t.rt.seams().gui.install(std::move(kit));
   install_error_handler(t.rt);
   EXPECT_EQ(error_log_path(t.rt), "/home/Me/Apps/ErrorLog.htm");
 }

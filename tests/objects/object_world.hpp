@@ -40,7 +40,7 @@ struct MethodCall {
 class ObjectWorld {
  public:
   ObjectWorld() {
-    t.rt.service<GuiKitSlot>().install(std::make_unique<EndingGuiKit>());
+    t.rt.seams().gui.install(std::make_unique<EndingGuiKit>());
     ev(R"q(QV_NEWSERVER("S1", "Slave", "000"))q");
   }
 

@@ -3,8 +3,6 @@
 #include <functional>
 
 #include "qv/dbf_format.hpp"
-#include "qv/storage_seams.hpp"
-#include "qv/table_closing.hpp"
 #include "table_test_support.hpp"
 
 namespace qv::test {
@@ -135,23 +133,23 @@ TEST_F(TableLayerTest, WorkAreasAndAliases) {
 
 TEST_F(TableLayerTest, SavedWorkPositionThroughTheSeams) {
   install_table_layer(t.rt);
-  StorageSeams& seams = t.rt.service<StorageSeams>();
+  StorageHooks& seams = t.rt.seams().storage;
   ASSERT_TRUE(seams.current_work_position && seams.restore_work_position);
-  EXPECT_EQ(seams.current_work_position(t.rt), std::make_pair(std::string(), std::int64_t{0}));
+  EXPECT_EQ(seams.current_work_position(t.rt), (WorkPosition{"", 0}));
 
   ASSERT_TRUE(tables().open_shared(t.rt, make("qv2.dbf")));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(tables().append_blank(t.rt));
   ASSERT_TRUE(tables().go_to(2));
   const auto saved = seams.current_work_position(t.rt);
-  EXPECT_EQ(saved, std::make_pair(std::string("QV2"), std::int64_t{2}));
+  EXPECT_EQ(saved, (WorkPosition{"QV2", 2}));
 
   tables().select_free_area();
   ASSERT_TRUE(tables().open_shared(t.rt, make("qv1.dbf")));
-  seams.restore_work_position(t.rt, saved.first, saved.second);
+  seams.restore_work_position(t.rt, saved);
   EXPECT_EQ(tables().current_alias(), "QV2");
   EXPECT_EQ(tables().record_number(), 2);
 
-  ASSERT_TRUE(t.rt.service<TableClosing>().close_all);
+  ASSERT_TRUE(seams.close_all_tables);
   close_all_tables(t.rt);
   EXPECT_EQ(tables().current_alias(), "");
   EXPECT_THROW(tables().select_area(t.rt, "QV2"), RaisedError);  // every table is closed

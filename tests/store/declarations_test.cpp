@@ -119,7 +119,7 @@ TEST_F(DeclarationTest, ChannelSectionNamesTheNewestChannelsSubshell) {
   call("QV_NEWSHELL", {"SH"});
   call("QV_NEWSUBSHELL", {"SS"});
   EXPECT_EQ(texts(row(Global::Channels, 2)), (std::vector<std::string>{"", "", "IN", "", "A", "SH", "SS"}));
-  EXPECT_TRUE(row(Global::Channels, 1)[channel_target::kAtom].is_nil());
+  EXPECT_TRUE(row(Global::Channels, 1)[channel::kAtom].is_nil());
   EXPECT_TRUE(table(Global::Atoms).empty());
 }
 
@@ -129,18 +129,18 @@ TEST_F(DeclarationTest, ChannelSectionWithoutAChannelIsARunTimeError) {
   EXPECT_THROW(call("QV_NEWATOM", {"A"}), RaisedError);
 }
 
-TEST_F(DeclarationTest, ConnectionSectionCallsConset) {
-  std::vector<std::string> seen;
-  rt.functions().set("QV_CONSET", [&seen](Runtime&, Args args) -> Value {
-    seen.push_back(args[0].text() + "@" + std::to_string(args[1].integer()));
-    return {};
-  });
+TEST_F(DeclarationTest, ConnectionSectionNamesThePlaceOfTheNewestConnection) {
   new_server();
   set_flags(mode::kDataSection, mode::kVesselsNormal, mode::kConnectionSection);
+  call("QV_NEWCONNECTION", {"C"});
   call("QV_NEWATOM", {"A"});
   call("QV_NEWSHELL", {"SH"});
   call("QV_NEWSUBSHELL", {"SS"});
-  EXPECT_EQ(seen, (std::vector<std::string>{"A@5", "SH@6", "SS@7"}));
+  const Array& c = *table(Global::Connections)[1].array();
+  // Settings 5, 6 and 7 of the connection: its atom, shell and subshell.
+  EXPECT_EQ(c[connection::kFirstSetting + 5].text(), "A");
+  EXPECT_EQ(c[connection::kFirstSetting + 6].text(), "SH");
+  EXPECT_EQ(c[connection::kFirstSetting + 7].text(), "SS");
   EXPECT_EQ(table(Global::Atoms).size(), 1u);  // the data flags still apply
 }
 

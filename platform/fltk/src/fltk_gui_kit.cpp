@@ -6,15 +6,11 @@
 
 namespace qv::fltk {
 
-namespace {
-constexpr std::string_view kHotKey = "HOTKEY";
-}  // namespace
-
 void FltkGuiKit::message_stop(std::string_view text, std::string_view title) { show_stop_box(text, title); }
 
 void FltkGuiKit::release_hot_key(std::uintptr_t parent, std::int64_t id) {
   for (ControlEntry& e : state_.controls)
-    if (e.type == kHotKey && e.parent == parent && e.id == id) e = ControlEntry{};
+    if (e.type == kHotKeyEntry && e.parent == parent && e.id == id) e = ControlEntry{};
 }
 
 void FltkGuiKit::erase_font(std::size_t index) {

@@ -18,7 +18,7 @@ bool install_fltk_gui(Runtime& rt) {
   fl_open_display(display);
   Fl::visible_focus(1);
   fltk::KitState& state = rt.service<fltk::KitState>();
-  rt.service<GuiKitSlot>().install(std::make_unique<fltk::FltkGuiKit>(state));
+  rt.seams().gui.install(std::make_unique<fltk::FltkGuiKit>(state));
   fltk::register_window_operations(rt);
   return true;
 }

@@ -3,8 +3,13 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
-#include "program_end.hpp"
+#include "qv/program_end.hpp"
 #include "x11_frame_hints.hpp"
+
+namespace {
+// Closing the main window ends the program normally.
+constexpr int kClosedExitStatus = 0;
+}  // namespace
 
 namespace qv::fltk {
 
@@ -32,7 +37,7 @@ void KitWindow::on_close(Fl_Widget* widget, void*) {
   auto* self = static_cast<KitWindow*>(widget);
   // FLTK closes windows on Escape as well; only the window manager's close request counts here.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-  if (self->main_) end_program(self->rt_);
+  if (self->main_) end_program(self->rt_, kClosedExitStatus);
   self->hide();
 }
 

@@ -36,7 +36,6 @@ constexpr std::size_t kWindows = 1, kNoWait = 2;
 }
 
 constexpr std::string_view kButtonEntry = "BUTTON";
-constexpr std::string_view kFontEntry = "FONT";
 constexpr int kDefaultFontSize = 14;
 constexpr std::size_t kRgb = 3;
 
@@ -128,7 +127,7 @@ Value process_messages(Runtime& rt, Args) {
   return {};
 }
 
-GuiKit& kit(Runtime& rt) { return rt.service<GuiKitSlot>().active(); }
+GuiKit& kit(Runtime& rt) { return rt.seams().gui.active(); }
 
 Value msg_stop(Runtime& rt, Args args) {
   kit(rt).message_stop(arg(args, 1).text(), arg(args, 2).text());

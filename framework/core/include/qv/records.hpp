@@ -3,6 +3,7 @@
 // Generated code and call texts address them by number, so they never move.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qv {
 
@@ -154,6 +155,20 @@ inline constexpr std::size_t kCount = 54;
 
 inline constexpr std::size_t kSystemEventCount = 23;
 
+// Values of slot::kStorageLevel.
+namespace storage_level {
+inline constexpr int kMemory = 1;   // partners in this process are called directly
+inline constexpr int kShared = 2;   // messages go through the shared exchange tables
+inline constexpr int kSockets = 3;  // as kShared, with the socket layer; the slot then holds kShared
+}  // namespace storage_level
+
+// Values of server::kArrivalKind: what reached the server's receive veto.
+namespace arrival {
+inline constexpr std::int64_t kConnect = 1;
+inline constexpr std::int64_t kData = 2;
+inline constexpr std::int64_t kVeto = 3;
+}  // namespace arrival
+
 // Declaration mode values.
 namespace mode {
 inline constexpr int kDataSection = 1;       // QV_FLAG
@@ -179,3 +194,30 @@ inline constexpr std::size_t kCircuit = 5;
 inline constexpr std::size_t kBranch = 6;
 inline constexpr std::size_t kResistance = 7;
 }  // namespace qv::veto
+
+namespace qv::channel {
+inline constexpr std::size_t kServer = 1;
+inline constexpr std::size_t kId = 2;
+inline constexpr std::size_t kName = 3;
+inline constexpr std::size_t kType = 4;
+inline constexpr std::size_t kAtom = 5;
+inline constexpr std::size_t kShell = 6;
+inline constexpr std::size_t kSubshell = 7;
+inline constexpr std::size_t kFieldCount = 7;
+}  // namespace qv::channel
+
+namespace qv::connection {
+inline constexpr std::size_t kServer = 1;
+inline constexpr std::size_t kId = 2;
+inline constexpr std::size_t kName = 3;
+inline constexpr std::size_t kType = 4;
+inline constexpr std::size_t kFirstSetting = 4;  // QV_CONSET slot n sets field 4 + n
+inline constexpr std::size_t kHandleAtom = 9;
+inline constexpr std::size_t kHandleShell = 10;
+inline constexpr std::size_t kHandleSubshell = 11;
+inline constexpr std::size_t kHandleVariable = 12;
+inline constexpr std::size_t kPartners = 13;
+inline constexpr std::size_t kFieldCount = 13;
+inline constexpr int kFirstSlot = 1;
+inline constexpr int kLastSlot = 8;
+}  // namespace qv::connection

@@ -18,6 +18,7 @@
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
 #include "qv/resistance_index.hpp"
+#include "qv/runtime_seams.hpp"
 #include "qv/value.hpp"
 #include "qv/variable_registry.hpp"
 
@@ -49,6 +50,8 @@ class Runtime {
   Evaluator& evaluator() { return *evaluator_; }
   // The dispatcher's index of QV_RESISTANCES (kept here, not as a service: it is on the hot path).
   ResistanceIndex& resistance_index() { return resistance_index_; }
+  // The hooks to the modules above the core, filled when the framework is installed.
+  RuntimeSeams& seams() { return seams_; }
 
   // --- errors -------------------------------------------------------------------------
   // Without an installed hook, the message goes to standard error and the process ends with 1.
@@ -100,6 +103,7 @@ class Runtime {
   CallStack call_stack_;
   std::unique_ptr<Evaluator> evaluator_;
   ResistanceIndex resistance_index_;
+  RuntimeSeams seams_;
   ErrorHook error_hook_;
   std::array<VariableRegistry::Slot*, kGlobalCount> globals_{};
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -27,6 +27,21 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 // Trimmed and upper-cased: the key that case- and blank-insensitive lookups compare.
 std::string lookup_key(std::string_view s);
 
+// How a lookup compares a stored name with a given one; each lookup names its rule.
+enum class NameMatch { Exact, Prefix };
+struct NameRule {
+  NameMatch match = NameMatch::Exact;
+  bool trimmed = false;
+  bool ignore_case = true;
+};
+// The stored name begins with the given one (an empty given name matches anything).
+inline constexpr NameRule kPrefixRule{NameMatch::Prefix, false, true};
+inline constexpr NameRule kPrefixTrimmedRule{NameMatch::Prefix, true, true};
+inline constexpr NameRule kPrefixCaseSensitiveRule{NameMatch::Prefix, false, false};
+// Equal after trimming and upper-casing both sides (equal lookup keys).
+inline constexpr NameRule kExactTrimmedRule{NameMatch::Exact, true, true};
+bool text_matches(std::string_view stored, std::string_view given, NameRule rule);
+
 // A number right-aligned in a field of 10 characters, wider only when it needs more.
 std::string number_to_text(double n);
 std::string number_to_text(const Value& n);

@@ -147,4 +147,11 @@ class Array {
 // Builds an array from a brace list: record({1, "a", false}).
 inline ArrayRef record(std::initializer_list<Value> fields) { return Array::make(std::vector<Value>(fields)); }
 
+// A registered operation as C++ calls it directly.
+using Operation = Value (*)(Runtime&, Args);
+// Calls an operation with its arguments written in place: call_operation(qv_newatom, rt, {"DATA"}).
+inline Value call_operation(Operation op, Runtime& rt, std::initializer_list<Value> args = {}) {
+  return op(rt, Args(args.begin(), args.size()));
+}
+
 }  // namespace qv

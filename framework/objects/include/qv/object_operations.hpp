@@ -15,5 +15,7 @@ Value qv_nclass(Runtime& rt, Args args);
 Value qv_nobject(Runtime& rt, Args args);
 Value qv_oop1(Runtime& rt, Args args);
 Value qv_oop2(Runtime& rt, Args args);
+// QV_CASMETHOD: the active server is running a method.
+Value qv_casmethod(Runtime& rt, Args args = {});
 
 }  // namespace qv

@@ -14,9 +14,6 @@ namespace qv {
 
 class FunctionRegistry;
 
-inline constexpr int kStorageLevelMemory = 1;
-inline constexpr int kStorageLevelShared = 2;
-inline constexpr int kStorageLevelSockets = 3;
 inline constexpr std::string_view kLockFailedLine = "Lock Process Failed";
 
 bool shared_storage(Runtime& rt);
@@ -37,16 +34,11 @@ bool write_locked_field(Runtime& rt, std::string_view field, const std::string& 
 // Marks the current record deleted under its record lock, then releases the locks.
 bool mark_exchange_record_deleted(Runtime& rt);
 
-// QV_VSL2ICA: the active server's connection list holds the number.
-bool connection_listed(Runtime& rt, std::int64_t number);
-// QV_VSL2DFCA: drops the number from the active server's list and marks that connect request
-// deleted, with the message table open and selected; the current record stays current.
-void drop_connection(Runtime& rt, std::int64_t number);
-// QV_CVSER at storage level 2.
-void exchange_step(Runtime& rt);
-
 void register_exchange_operations(FunctionRegistry& registry);
-// Gives the core's storage seams (exchange step, server directory) to this layer.
+// QV_SVSL and QV_SVSP: the storage level and folder.
+Value qv_svsl(Runtime& rt, Args args);
+Value qv_svsp(Runtime& rt, Args args);
+// Fills the core's storage hooks for the server directory.
 void install_exchange_tables(Runtime& rt);
 
 }  // namespace qv

@@ -14,16 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "qv/runtime_seams.hpp"
+
 namespace qv {
 
 class Runtime;
 class WorkAreas;
-
-// The table and record the current work area is on: what the dispatcher saves and restores.
-struct WorkPosition {
-  std::string table;       // the table's alias, "" when the current work area holds none
-  std::int64_t record = 0;
-};
 
 // The generic code of select_area's error (besides gen_code::kOpen and kAppendLock).
 namespace table_error {

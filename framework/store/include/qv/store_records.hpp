@@ -83,17 +83,7 @@ inline constexpr int kShell = 3;
 inline constexpr int kSubshell = 4;
 }  // namespace item_kind
 
-// The fields of a channel record that atom, shell and subshell declarations fill in the veto and
-// channel section (the channel record itself belongs to the communication layer).
-namespace channel_target {
-inline constexpr std::size_t kServer = 1;
-inline constexpr std::size_t kId = 2;
-inline constexpr std::size_t kAtom = 5;
-inline constexpr std::size_t kShell = 6;
-inline constexpr std::size_t kSubshell = 7;
-}  // namespace channel_target
-
-// The connection fields that QV_CONSET fills from atom, shell and subshell declarations.
+// The connection setting slots that QV_CONSET fills from atom, shell and subshell declarations.
 namespace connection_target {
 inline constexpr int kAtom = 5;
 inline constexpr int kShell = 6;

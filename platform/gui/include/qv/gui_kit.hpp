@@ -1,6 +1,6 @@
 #pragma once
 // The narrow seam between the runtime and the GUI kit: what the error handler needs of it.
-// The runtime holds the active kit as a service (GuiKitSlot); a windowing kit replaces the
+// The runtime holds the active kit in its seams (GuiKitSlot); a windowing kit replaces the
 // fallback when it can open a display, without the handler noticing.
 
 #include <cstdint>
@@ -10,6 +10,10 @@
 #include <vector>
 
 namespace qv {
+
+// The control-table types that the program releases when it ends.
+inline constexpr std::string_view kHotKeyEntry = "HOTKEY";
+inline constexpr std::string_view kFontEntry = "FONT";
 
 // One entry of the kit's control table: a control, font or hot key the kit created.
 struct ControlEntry {

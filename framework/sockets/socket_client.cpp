@@ -1,9 +1,15 @@
 // QV_IPCLI and QV_L3STARTUP: the socket client's data, circuit, veto, channels, connection and
 // resistances, declared in the active server; then its MAIN declares the class "VSL3".
+#include "qv/circuit_control.hpp"
+#include "qv/connections.hpp"
+#include "qv/core_operations.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
+#include "qv/server_types.hpp"
 #include "qv/socket_layer.hpp"
+#include "qv/store_declarations.hpp"
 #include "qv/store_records.hpp"
+#include "qv/vetos_channels.hpp"
 #include "socket_calls.hpp"
 #include "socket_operations.hpp"
 
@@ -26,68 +32,68 @@ void set_mode(Runtime& rt, int flag, int flag2, int flag3) {
 }
 
 void variable(Runtime& rt, std::string_view name) {
-  call_named(rt, "QV_NEWVAR", {Value(name), electron_kind::kVariable, Value()});
+  call_operation(qv_newvar, rt, {Value(name), electron_kind::kVariable, Value()});
 }
 
 void place(Runtime& rt, std::string_view atom, std::string_view shell, std::string_view subshell) {
-  call_named(rt, "QV_NEWATOM", {Value(atom)});
-  call_named(rt, "QV_NEWSHELL", {Value(shell)});
-  call_named(rt, "QV_NEWSUBSHELL", {Value(subshell)});
+  call_operation(qv_newatom, rt, {Value(atom)});
+  call_operation(qv_newshell, rt, {Value(shell)});
+  call_operation(qv_newsubshell, rt, {Value(subshell)});
 }
 
 void declare_data(Runtime& rt) {
   set_mode(rt, mode::kDataSection, mode::kVesselsNormal, mode::kNoSection);
-  call_named(rt, "QV_NEWATOM", {"DATA"});
-  call_named(rt, "QV_NEWSHELL", {"K"});
-  call_named(rt, "QV_NEWSUBSHELL", {"S"});
-  call_named(rt, "QV_NEWSUBSHELL", {"P"});
+  call_operation(qv_newatom, rt, {"DATA"});
+  call_operation(qv_newshell, rt, {"K"});
+  call_operation(qv_newsubshell, rt, {"S"});
+  call_operation(qv_newsubshell, rt, {"P"});
   variable(rt, "MYCON");
-  call_named(rt, "QV_NEWSUBSHELL", {"D"});
-  call_named(rt, "QV_NEWSUBSHELL", {"F"});
-  call_named(rt, "QV_NEWSHELL", {"L"});
-  call_named(rt, "QV_NEWSUBSHELL", {"S"});
+  call_operation(qv_newsubshell, rt, {"D"});
+  call_operation(qv_newsubshell, rt, {"F"});
+  call_operation(qv_newshell, rt, {"L"});
+  call_operation(qv_newsubshell, rt, {"S"});
   for (std::string_view name : {"Socket_Address", "Socket_Port", "DATASTR", "Feedback", "MultiSend"})
     variable(rt, name);
 }
 
 void declare_circuit(Runtime& rt) {
   set_mode(rt, mode::kDataClosed, mode::kReactionClosed, mode::kCircuitSection);
-  call_named(rt, "QV_SMSR", {Value(kStartAddress)});
-  call_named(rt, "QV_NEWCIRCUIT", {"SYS_C1"});
-  call_named(rt, "QV_NEWBRANCH", {"B1"});
-  call_named(rt, "QV_BPATO", {kNoParallel});
+  call_operation(qv_smsr, rt, {Value(kStartAddress)});
+  call_operation(qv_newcircuit, rt, {"SYS_C1"});
+  call_operation(qv_newbranch, rt, {"B1"});
+  call_operation(qv_bpato, rt, {kNoParallel});
   for (std::string_view name :
        {"CONNECT", "SENDDATA", "DATAARRIVAL", "CLOSE", "STARTUP", "SENDVETO", "NEW_CONNECTION", "LISTEN"})
-    call_named(rt, "QV_NRESIS", {Value(name)});
-  call_named(rt, "QV_NEWBRANCH", {"B2"});
-  call_named(rt, "QV_BPATO", {kNoParallel});
-  call_named(rt, "QV_NRESIS", {"MAIN"});
+    call_operation(qv_nresis, rt, {Value(name)});
+  call_operation(qv_newbranch, rt, {"B2"});
+  call_operation(qv_bpato, rt, {kNoParallel});
+  call_operation(qv_nresis, rt, {"MAIN"});
 }
 
 void declare_veto_and_channels(Runtime& rt) {
   rt.set_global(Global::Flag3, mode::kVetoSection);
-  call_named(rt, "QV_NEWVETO", {"DATA_ARRIVAL"});
-  call_named(rt, "QV_VTYPE", {"GENERAL"});
-  call_named(rt, "QV_NEWCIRCUIT", {"SYS_C1"});
-  call_named(rt, "QV_NEWBRANCH", {"B1"});
-  call_named(rt, "QV_NRESIS", {"DATAARRIVAL"});
-  call_named(rt, "QV_NEWCHANNEL", {"MY_INPUT_CHANNEL"});
-  call_named(rt, "QV_CHTYPE", {"Input"});
+  call_operation(qv_newveto, rt, {"DATA_ARRIVAL"});
+  call_operation(qv_vtype, rt, {"GENERAL"});
+  call_operation(qv_newcircuit, rt, {"SYS_C1"});
+  call_operation(qv_newbranch, rt, {"B1"});
+  call_operation(qv_nresis, rt, {"DATAARRIVAL"});
+  call_operation(qv_newchannel, rt, {"MY_INPUT_CHANNEL"});
+  call_operation(qv_chtype, rt, {"Input"});
   place(rt, "DATA", "K", "S");
-  call_named(rt, "QV_NEWCHANNEL", {"MY_OUTPUT_CHANNEL"});
-  call_named(rt, "QV_CHTYPE", {"Output"});
+  call_operation(qv_newchannel, rt, {"MY_OUTPUT_CHANNEL"});
+  call_operation(qv_chtype, rt, {"Output"});
   place(rt, "DATA", "K", "D");
 }
 
 void declare_connection(Runtime& rt) {
   rt.set_global(Global::Flag3, mode::kConnectionSection);
-  call_named(rt, "QV_NEWCONNECTION", {"MYCON"});
-  call_named(rt, "QV_CONTYPE", {kSocketConnectionType});
-  call_named(rt, "QV_CONSET", {"MY_INPUT_CHANNEL", kInputChannelSlot});
-  call_named(rt, "QV_CONSET", {"MY_OUTPUT_CHANNEL", kOutputChannelSlot});
+  call_operation(qv_newconnection, rt, {"MYCON"});
+  call_operation(qv_contype, rt, {kSocketConnectionType});
+  call_operation(qv_conset, rt, {"MY_INPUT_CHANNEL", kInputChannelSlot});
+  call_operation(qv_conset, rt, {"MY_OUTPUT_CHANNEL", kOutputChannelSlot});
   place(rt, "DATA", "K", "P");
-  call_named(rt, "QV_CONSET", {"MYCON", kHandleVariableSlot});
-  call_named(rt, "QV_CONSERVER", {Value(kGatewayServer)});
+  call_operation(qv_conset, rt, {"MYCON", kHandleVariableSlot});
+  call_operation(qv_conserver, rt, {Value(kGatewayServer)});
 }
 
 void declare_resistances(Runtime& rt) {
@@ -102,7 +108,7 @@ void declare_resistances(Runtime& rt) {
       {"muzSLC9()", kMainAddress},
       {"muzSLC10()", "Circuits\\SYS_C1\\B1\\LISTEN"},
   };
-  for (const auto& [call_text, address] : resistances) call_named(rt, "QV_NEWR", {Value(call_text), Value(address)});
+  for (const auto& [call_text, address] : resistances) call_operation(qv_newr, rt, {Value(call_text), Value(address)});
 }
 
 // The declaration mode is left as the last section set it; the caller's is not restored.
@@ -112,13 +118,15 @@ Value qv_ipcli(Runtime& rt, Args) {
   declare_veto_and_channels(rt);
   declare_connection(rt);
   declare_resistances(rt);
-  call_named(rt, "QV_CALLR", {Value(kMainAddress)});
+  call_operation(qv_callr, rt, {Value(kMainAddress)});
   return {};
 }
 
 Value qv_l3startup(Runtime& rt, Args args) { return qv_ipcli(rt, args); }
 
 }  // namespace
+
+void start_socket_client(Runtime& rt) { qv_ipcli(rt, {}); }
 
 void register_socket_client_operations(FunctionRegistry& registry) {
   registry.set("QV_IPCLI", qv_ipcli);

@@ -35,6 +35,13 @@ Value send_through_method(Runtime& rt, Args args) {
 
 }  // namespace
 
+void install_socket_handover(SocketHooks& hooks) {
+  hooks.connect = [](Runtime& rt) { l3con(rt, {}); };
+  hooks.disconnect = [](Runtime& rt) { l3dis(rt, {}); };
+  hooks.send_veto = [](Runtime& rt, const Value& v) { send_through_method<kSendVetoCall>(rt, {&v, 1}); };
+  hooks.send_data = [](Runtime& rt, const Value& d) { send_through_method<kSendDataCall>(rt, {&d, 1}); };
+}
+
 void register_socket_handover_operations(FunctionRegistry& registry) {
   registry.set("QV_L3CON", l3con);
   registry.set("QV_L3DIS", l3dis);

@@ -1,10 +1,11 @@
-// The exchange step: one new record of "QV2.DBF" per call, acted on for the active server.
-#include <optional>
+#include "qv/exchange_step.hpp"
 
 #include "qv/channel_delivery.hpp"
-#include "qv/comm_records.hpp"
 #include "qv/core_operations.hpp"
+#include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
+#include "qv/function_registry.hpp"
+#include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
@@ -14,14 +15,11 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kMessageTable = "QV2.DBF";
+using exchange_tables::kMessageFile;
 constexpr char kConnectRequest = '1';
 constexpr char kVetoMessage = '2';
 constexpr char kDataMessage = '3';
 constexpr char kDisconnect = '4';
-constexpr std::int64_t kArrivedConnect = 1;
-constexpr std::int64_t kArrivedData = 2;
-constexpr std::int64_t kArrivedVeto = 3;
 
 // One message as read, fields blank-padded.
 struct Message {
@@ -30,7 +28,7 @@ struct Message {
 };
 
 bool begins_trimmed_upper(std::string_view stored, std::string_view name) {
-  return lookup_key(stored).starts_with(lookup_key(name));
+  return text_matches(stored, name, kPrefixTrimmedRule);
 }
 
 class ExchangeStep {
@@ -38,7 +36,7 @@ class ExchangeStep {
   explicit ExchangeStep(Runtime& rt) : rt_(rt), tables_(rt.service<TableLayer>()), server_(rt.active_server()) {}
 
   void run() {
-    open_exchange_table(rt_, kMessageTable);
+    open_exchange_table(rt_, kMessageFile);
     Array& s = me();
     if (s[server::kFirstPoll].logical()) {
       s.set(server::kReadPosition, tables_.record_count());
@@ -83,8 +81,8 @@ class ExchangeStep {
     rt_.set_sysmem(slot::kSenderType, m.r2);
     rt_.set_sysmem(slot::kSenderEigenvalue, m.r3);
     me().set(server::kHandledRecord, m.number);
-    for (const std::string& address : receive_veto_addresses()) {
-      me().set(server::kArrivalKind, kArrivedConnect);
+    for (const std::string& address : receive_veto_addresses(rt_, server_)) {
+      me().set(server::kArrivalKind, arrival::kConnect);
       close_exchange_table(rt_);
       call_resistance(rt_, address);
     }
@@ -97,9 +95,9 @@ class ExchangeStep {
     rt_.set_sysmem(slot::kPartners, record({m.r1}));
   }
 
-  void call_receive_vetos(const Message& m, std::int64_t arrival) {
-    for (const std::string& address : receive_veto_addresses()) {
-      me().set(server::kArrivalKind, arrival);
+  void call_receive_vetos(const Message& m, std::int64_t kind) {
+    for (const std::string& address : receive_veto_addresses(rt_, server_)) {
+      me().set(server::kArrivalKind, kind);
       call_with_table_closed(m, address);
     }
   }
@@ -108,15 +106,16 @@ class ExchangeStep {
     take_connection(m);
     // The received veto's name, as in-process delivery records it, so QV_RVNAME answers it here too.
     me().set(server::kLastVeto, std::string(trim(m.r3)));
-    call_receive_vetos(m, kArrivedVeto);
-    if (const auto address = named_veto_address(trim(m.r3))) call_with_table_closed(m, *address);
+    call_receive_vetos(m, arrival::kVeto);
+    if (const std::string address = last_veto_address(rt_, server_, trim(m.r3)); !address.empty())
+      call_with_table_closed(m, address);
     mark_exchange_record_deleted(rt_);
     close_exchange_table(rt_);
   }
 
   void data(const Message& m) {
     take_connection(m);
-    call_receive_vetos(m, kArrivedData);
+    call_receive_vetos(m, arrival::kData);
     store_in_input_channel(rt_, server_, std::string(trim(m.r3)));
     mark_exchange_record_deleted(rt_);
     close_exchange_table(rt_);
@@ -132,36 +131,8 @@ class ExchangeStep {
   void call_with_table_closed(const Message& m, const std::string& address) {
     close_exchange_table(rt_);
     call_resistance(rt_, address);
-    open_exchange_table(rt_, kMessageTable);
+    open_exchange_table(rt_, kMessageFile);
     tables_.go_to(m.number);
-  }
-
-  // Addresses of the server's vetos named like its receive veto, in table order.
-  std::vector<std::string> receive_veto_addresses() {
-    const std::string wanted = lookup_key(me()[server::kReceiveVeto].text());
-    std::vector<std::string> addresses;
-    for (const Value& row : rt_.table(Global::Vetos).items()) {
-      const ArrayRef& v = row.array();
-      if (v && v->size() >= veto::kResistance && v->at(veto::kServer).integer() == server_ &&
-          lookup_key(v->at(veto::kName).text()) == wanted && !veto_address(*v).empty())
-        addresses.push_back(veto_address(*v));
-    }
-    return addresses;
-  }
-
-  // The last veto of the server whose name begins with the given one; none when no veto does.
-  std::optional<std::string> named_veto_address(std::string_view name) {
-    const std::string wanted = upper(name);
-    // An incomplete veto (circuit, branch or resistance unset) calls nothing.
-    std::optional<std::string> found;
-    for (const Value& row : rt_.table(Global::Vetos).items()) {
-      const ArrayRef& v = row.array();
-      if (v && v->size() >= veto::kResistance && v->at(veto::kServer).integer() == server_ &&
-          upper(v->at(veto::kName).text()).starts_with(wanted))
-        found = veto_address(*v);
-    }
-    if (found && found->empty()) return std::nullopt;
-    return found;
   }
 
   Runtime& rt_;
@@ -191,5 +162,23 @@ void drop_connection(Runtime& rt, std::int64_t number) {
 }
 
 void exchange_step(Runtime& rt) { ExchangeStep(rt).run(); }
+
+namespace {
+
+Value qv_vsl2ica(Runtime& rt, Args args) { return connection_listed(rt, arg(args, 1).integer()); }
+
+Value qv_vsl2dfca(Runtime& rt, Args args) {
+  drop_connection(rt, arg(args, 1).integer());
+  return {};
+}
+
+}  // namespace
+
+void register_exchange_step_operations(FunctionRegistry& registry) {
+  registry.set("QV_VSL2ICA", qv_vsl2ica);
+  registry.set("QV_VSL2DFCA", qv_vsl2dfca);
+}
+
+void install_exchange_step(Runtime& rt) { rt.seams().storage.exchange_step = exchange_step; }
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "qv/comm_records.hpp"
+#include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/store_records.hpp"
 #include "qv/text.hpp"

@@ -18,11 +18,11 @@ Value qv_dsap(Runtime& rt, Args args) {
 }
 
 Value qv_ssap(Runtime& rt, Args args) {
-  const std::string wanted = lookup_key(arg(args, 1).text());
+  const std::string& wanted = arg(args, 1).text();
   for (const Value& row : rt.table(Global::AccessPoints).items()) {
     const ArrayRef& ap = row.array();
     if (!ap || ap->size() < access_point::kFieldCount) continue;
-    if (lookup_key(ap->at(access_point::kServerName).text()) != wanted) continue;
+    if (!text_matches(ap->at(access_point::kServerName).text(), wanted, kExactTrimmedRule)) continue;
     // Copies: the writes below may run code that edits the table.
     const Value address = ap->at(access_point::kAddress);
     const Value port = ap->at(access_point::kPort);
@@ -44,6 +44,8 @@ Value qv_startbind(Runtime& rt, Args) {
 Value nothing(Runtime&, Args) { return {}; }
 
 }  // namespace
+
+bool select_access_point(Runtime& rt, const Value& partner) { return qv_ssap(rt, {&partner, 1}).logical(); }
 
 void register_access_point_operations(FunctionRegistry& registry) {
   registry.set("QV_DSAP", qv_dsap);

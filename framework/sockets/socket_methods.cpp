@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "qv/connections.hpp"
+#include "qv/exchange_tables.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
 #include "qv/socket_layer.hpp"
@@ -14,13 +16,12 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kSharedLevel = "2";
 constexpr std::string_view kStartupCall = "VSL3.STARTUP()";
 constexpr std::string_view kAttributeAddress = "DATA:L:S";
 constexpr std::string_view kMethodAddress = "SYS_C1\\B1";
 constexpr std::string_view kConnectionLine = "THERE ARE CONNECTION";
 
-bool called_as_method(Runtime& rt) { return call_named(rt, "QV_CASMETHOD").logical(); }
+bool called_as_method(Runtime& rt) { return call_operation(qv_casmethod, rt).logical(); }
 
 // A method's own connect and sends go to the exchange table, never back into the socket layer:
 // with the layer connected, the inner connect would otherwise hand itself over again for ever.
@@ -44,13 +45,13 @@ class TableOnly {
   Value connected_;
 };
 
-void send_data_of(Runtime& rt, std::string_view path) { call_named(rt, "QV_CSD", {member(rt, path)}); }
-void send_veto(Runtime& rt, std::string_view name) { call_named(rt, "QV_CSV", {Value(name)}); }
+void send_data_of(Runtime& rt, std::string_view path) { call_operation(qv_csd, rt, {member(rt, path)}); }
+void send_veto(Runtime& rt, std::string_view name) { call_operation(qv_csv, rt, {Value(name)}); }
 
 // Selects "MYCON", connects it, and sends the address and the port.
 void open_gateway_connection(Runtime& rt) {
-  call_named(rt, "QV_SCC", {"DATA", "K", "P", "MYCON"});
-  call_named(rt, "QV_CCONNECT");
+  call_operation(qv_scc, rt, {"DATA", "K", "P", "MYCON"});
+  call_operation(qv_cconnect, rt);
   send_data_of(rt, kAddressMember);
   send_data_of(rt, kPortMember);
 }
@@ -76,7 +77,7 @@ Value data_arrival(Runtime&, Args) { return {}; }  // MUZSLC3
 Value close(Runtime& rt, Args) {  // MUZSLC4
   TableOnly table_only(rt);
   send_veto(rt, "CLOSE");
-  call_named(rt, "QV_CDISCONNECT");
+  call_operation(qv_cdisconnect, rt);
   return {};
 }
 
@@ -90,8 +91,8 @@ Value startup(Runtime& rt, Args) {  // MUZSLC5
   std::ifstream in{std::string(kStoragePathFile), std::ios::binary};
   // A missing file reads as an empty text.
   std::string text = in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "";
-  call_named(rt, "QV_SVSL", {Value(kSharedLevel)});
-  call_named(rt, "QV_SVSP", {Value(storage_path_from(std::move(text)))});
+  call_operation(qv_svsl, rt, {storage_level::kShared});
+  call_operation(qv_svsp, rt, {Value(storage_path_from(std::move(text)))});
   return {};
 }
 
@@ -104,14 +105,14 @@ Value send_veto_method(Runtime& rt, Args) {  // MUZSLC7
 }
 
 Value new_connection(Runtime& rt, Args) {  // MUZSLC8
-  if (!call_named(rt, "QV_RTCON").logical()) return {};
+  if (!connect_request_arrived(rt)) return {};
   rt.console().write_line(kConnectionLine);
-  call_named(rt, "QV_ACCCON");
+  call_operation(qv_acccon, rt);
   return {};
 }
 
 Value main_method(Runtime& rt, Args) {  // MUZSLC9
-  call_named(rt, "QV_NCLASS", {Value(kSocketClass), Value(), Value(kAttributeAddress), Value(kMethodAddress)});
+  call_operation(qv_nclass, rt, {Value(kSocketClass), Value(), Value(kAttributeAddress), Value(kMethodAddress)});
   member(rt, kStartupCall);
   set_member(rt, kFeedbackMember, false);
   set_member(rt, kMultiSendMember, false);

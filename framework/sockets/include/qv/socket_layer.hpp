@@ -8,6 +8,7 @@
 namespace qv {
 
 class FunctionRegistry;
+class Runtime;
 
 namespace access_point {
 inline constexpr std::size_t kServerName = 1;
@@ -22,5 +23,7 @@ inline constexpr std::string_view kSocketClass = "VSL3";
 inline constexpr std::string_view kStoragePathFile = "VETOPATH.TXT";
 
 void register_socket_operations(FunctionRegistry& registry);
+// Fills the core's socket hooks: storage level 3 and the connection routing reach the layer there.
+void install_socket_layer(Runtime& rt);
 
 }  // namespace qv
