@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 #include "qv/framework.hpp"
 #include "qv/runtime.hpp"
 #include "qv/terminal_console.hpp"

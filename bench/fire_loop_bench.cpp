@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 #include "qv/fire_loop.hpp"
 #include "qv/framework.hpp"
 #include "qv/runtime.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "qv/framework.hpp"
-#include "qv/core_operations.hpp"
+#include "qv/servers.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/terminal_console.hpp"

@@ -1,7 +1,7 @@
 // INIT_MAIN$: the runtime state and the step map the error handler names failing lines with.
 #include <array>
 
-#include "qv/core_operations.hpp"
+#include "qv/servers.hpp"
 #include "qv/movie/procedures.hpp"
 #include "qv/movie/step_map_rows.hpp"
 #include "qv/runtime.hpp"

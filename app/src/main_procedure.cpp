@@ -2,7 +2,8 @@
 // resistances, and the call of the main resistance by its address.
 #include <array>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 #include "qv/movie/procedures.hpp"
 #include "qv/movie/step_map_rows.hpp"
 #include "qv/records.hpp"

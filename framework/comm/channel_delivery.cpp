@@ -7,6 +7,7 @@
 #include "qv/runtime.hpp"
 #include "qv/store_records.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -22,10 +23,10 @@ bool begins_upper(const Value& stored, const Value& given) {
 const Array* input_channel(Runtime& rt, std::int64_t server_position, const Array& owner) {
   const Value& wanted = owner[server::kInputChannel];
   for (const Value& row : rt.table(Global::Channels).items()) {
-    const ArrayRef& c = row.array();
-    if (c && c->size() >= channel::kFieldCount && c->at(channel::kServer).integer() == server_position &&
+    Array* c = row_with(row, channel::kFieldCount);
+    if (c && c->at(channel::kServer).integer() == server_position &&
         begins_upper(c->at(channel::kName), wanted))
-      return c.get();
+      return c;
   }
   return nullptr;
 }
@@ -35,8 +36,8 @@ const Array* input_channel(Runtime& rt, std::int64_t server_position, const Arra
 std::optional<std::int64_t> find_id(Runtime& rt, Global table, std::size_t id_field, std::size_t name_field,
                                     const Value& name, std::initializer_list<std::pair<std::size_t, std::int64_t>> keys) {
   for (const Value& row : rt.table(table).items()) {
-    const ArrayRef& r = row.array();
-    if (!r || r->size() < name_field || r->size() < id_field) continue;
+    Array* r = row_with(row, name_field);
+    if (!r || r->size() < id_field) continue;
     bool match = true;
     for (const auto& [field, value] : keys) match = match && r->at(field).integer() == value;
     if (match && begins_upper(r->at(name_field), name)) return r->at(id_field).integer();

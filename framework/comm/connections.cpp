@@ -6,7 +6,7 @@
 #include "qv/channel_delivery.hpp"
 #include "qv/records.hpp"
 #include "qv/connection_routing.hpp"
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/record_access.hpp"
@@ -229,8 +229,8 @@ Value qv_cconnect(Runtime& rt, Args) {
 Value qv_scc(Runtime& rt, Args args) {
   const Array& connections = rt.table(Global::Connections);
   for (std::size_t i = 1; i <= connections.size(); ++i) {
-    const ArrayRef& c = connections[i].array();
-    if (!c || c->size() < connection::kFieldCount) continue;
+    Array* c = row_with(connections[i], connection::kFieldCount);
+    if (!c) continue;
     bool match = true;
     for (std::size_t k = 0; k < std::size(kHandleFields) && match; ++k) {
       const Value& field = c->at(kHandleFields[k]);

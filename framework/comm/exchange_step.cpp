@@ -1,7 +1,7 @@
 #include "qv/exchange_step.hpp"
 
 #include "qv/channel_delivery.hpp"
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/function_registry.hpp"

@@ -10,6 +10,7 @@
 #include "qv/store_transfers.hpp"
 #include "qv/text.hpp"
 #include "qv/trace_screen.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -47,8 +48,8 @@ Value qv_rvname(Runtime& rt, Args) { return rt.active_server_record()[server::kL
 Value qv_opch(Runtime& rt, Args args) {
   const std::int64_t as = rt.active_server();
   for (const Value& row : rt.table(Global::Channels).items()) {
-    const ArrayRef& c = row.array();
-    if (!c || c->size() < channel::kFieldCount) continue;
+    Array* c = row_with(row, channel::kFieldCount);
+    if (!c) continue;
     const ChannelRow channel(*c);
     if (!channel.of_server(as) || !text_matches(channel.name().text(), arg(args, 1).text(), kPrefixRule)) continue;
     // Copies: selecting may run code that edits the table.
@@ -99,9 +100,9 @@ std::string veto_address(const Array& veto_record) { return VetoRow(veto_record)
 std::string last_veto_address(Runtime& rt, std::int64_t server, std::string_view name) {
   std::string address;
   for (const Value& row : rt.table(Global::Vetos).items()) {
-    const ArrayRef& v = row.array();
     // Rows too short to name a resistance take no part in the lookup.
-    if (!v || v->size() < veto::kResistance) continue;
+    Array* v = row_with(row, veto::kResistance);
+    if (!v) continue;
     const VetoRow veto(*v);
     if (veto.of_server(server) && text_matches(veto.name().text(), name, kPrefixRule)) address = veto.address();
   }
@@ -114,8 +115,8 @@ std::vector<std::string> receive_veto_addresses(Runtime& rt, std::int64_t server
   const Value wanted = field(*owner, server::kReceiveVeto);
   std::vector<std::string> addresses;
   for (const Value& row : rt.table(Global::Vetos).items()) {
-    const ArrayRef& v = row.array();
-    if (!v || v->size() < veto::kResistance) continue;
+    Array* v = row_with(row, veto::kResistance);
+    if (!v) continue;
     const VetoRow veto(*v);
     if (!veto.of_server(server) || !text_matches(veto.name().text(), wanted.text(), kExactTrimmedRule)) continue;
     if (std::string address = veto.address(); !address.empty()) addresses.push_back(std::move(address));

@@ -4,6 +4,7 @@
 #include "qv/newest_record.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -46,8 +47,8 @@ Value qv_wcircuit(Runtime& rt, Args args) {
   const std::string wanted = switch_key(arg(args, 1));
   Array& circuits = rt.table(Global::Circuits);
   for (std::size_t i = 1; i <= circuits.size(); ++i) {
-    const ArrayRef& c = circuits[i].array();
-    if (c && c->size() >= circuit::kName && c->at(circuit::kServer).integer() == rt.active_server() &&
+    Array* c = row_with(circuits[i], circuit::kName);
+    if (c && c->at(circuit::kServer).integer() == rt.active_server() &&
         switch_key(c->at(circuit::kName)) == wanted) {
       rt.active_server_record().set(server::kWorkCircuit, static_cast<std::int64_t>(i));
       break;
@@ -65,8 +66,8 @@ Value qv_wbranch(Runtime& rt, Args args) {
   const std::string wanted = switch_key(arg(args, 1));
   Array& branches = rt.table(Global::Branches);
   for (std::size_t j = 1; j <= branches.size(); ++j) {
-    const ArrayRef& b = branches[j].array();
-    if (b && b->size() >= branch::kName && b->at(branch::kServer).integer() == rt.active_server() &&
+    Array* b = row_with(branches[j], branch::kName);
+    if (b && b->at(branch::kServer).integer() == rt.active_server() &&
         b->at(branch::kCircuitId).integer() == circuit_id && switch_key(b->at(branch::kName)) == wanted) {
       rt.active_server_record().set(server::kWorkBranch, static_cast<std::int64_t>(j));
       break;

@@ -1,4 +1,6 @@
 #include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 
 #include "qv/circuit_control.hpp"
 #include "qv/function_registry.hpp"

@@ -2,11 +2,12 @@
 #include <chrono>
 #include <cmath>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/resistance_index.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
 #include "qv/trace_screen.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -46,8 +47,8 @@ Value qv_grfunc(Runtime& rt, Args args) {
   const std::string& address = arg(args, 1).text();
   const std::int64_t as = rt.active_server();
   for (const Value& row : rt.table(Global::Resistances).items()) {
-    const ArrayRef& r = row.array();
-    if (!r || r->size() < resistance::kAddress) continue;
+    Array* r = row_with(row, resistance::kAddress);
+    if (!r) continue;
     if (r->at(resistance::kServer).number() == static_cast<double>(as) &&
         equals_ignoring_case(r->at(resistance::kAddress).text(), address))
       return r->at(resistance::kCallText);

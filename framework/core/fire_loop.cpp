@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/group_index.hpp"
+#include "qv/record_access.hpp"
 #include "qv/runtime.hpp"
 #include "qv/server_types.hpp"
 #include "qv/text.hpp"
@@ -55,15 +56,16 @@ class FireLoop {
   }
 
  private:
-  // The loop's own state lives in locals; every test reads the active server anew.
+  // The loop keeps its position in members; every flag test reads the active server anew, since
+  // any call may change the flags or switch servers.
   Array* active() { return rt_.server_record(rt_.active_server()); }
   bool shut_down() {
     const Array* s = active();
-    return s && s->at(server::kShutdown).logical();
+    return s && field(*s, server::kShutdown).logical();
   }
   bool restart_requested() {
     const Array* s = active();
-    return s && s->at(server::kRestart).logical();
+    return s && field(*s, server::kRestart).logical();
   }
   void clear_restart() {
     if (Array* s = active()) s->set(server::kRestart, false);

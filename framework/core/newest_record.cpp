@@ -1,4 +1,5 @@
 #include "qv/newest_record.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -6,8 +7,8 @@ Array& newest_of_active_server(Runtime& rt, const RecordKind& kind) {
   const std::int64_t as = rt.active_server();
   const std::int64_t count = rt.active_server_record()[kind.count_field].integer();
   for (const Value& row : rt.table(kind.table).items()) {
-    const ArrayRef& r = row.array();
-    if (r && r->size() >= kind.id_field && r->size() >= kind.server_field &&
+    Array* r = row_with(row, kind.id_field);
+    if (r && r->size() >= kind.server_field &&
         r->at(kind.server_field).integer() == as && r->at(kind.id_field).integer() == count && count > 0)
       return *r;
   }

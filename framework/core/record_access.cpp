@@ -12,6 +12,11 @@ Array* record_at(const Array& table, std::size_t pos) {
   return table[pos].array().get();
 }
 
+Array* row_with(const Value& row, std::size_t fields) {
+  const ArrayRef& r = row.array();
+  return r && r->size() >= fields ? r.get() : nullptr;
+}
+
 bool name_matches(const Value& stored, const Value& given, NameRule rule) {
   if (!given.is_text()) return false;
   return text_matches(stored.text(), given.text(), rule);

@@ -3,9 +3,10 @@
 
 #include <array>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -73,13 +74,13 @@ void register_handlers(Runtime& rt, EventRange range) {
 const Array* network_of_active_server(Runtime& rt) {
   const std::string me = qv_sername(rt).text();
   for (const Value& net : rt.table(Global::Networks).items()) {
-    const ArrayRef& n = net.array();
-    if (!n || n->size() < net_record::kMembers) continue;
+    Array* n = row_with(net, net_record::kMembers);
+    if (!n) continue;
     const ArrayRef& members = n->at(net_record::kMembers).array();
     if (!members) continue;
     for (const Value& member : members->items()) {
       const ArrayRef& m = member.array();
-      if (m && !m->empty() && lookup_key(m->at(net_member::kName).text()) == me) return n.get();
+      if (m && !m->empty() && lookup_key(m->at(net_member::kName).text()) == me) return n;
     }
   }
   return nullptr;
@@ -155,8 +156,8 @@ Value qv_saser(Runtime& rt, Args args) {
   const std::string current = lookup_key(rt.sysmem(slot::kCurrentNetwork).text());
   if (rt.sysmem(slot::kCurrentNetwork).text().empty()) return {};
   for (const Value& net : rt.table(Global::Networks).items()) {
-    const ArrayRef& n = net.array();
-    if (!n || n->size() < net_record::kMembers || lookup_key(n->at(net_record::kName).text()) != current) continue;
+    Array* n = row_with(net, net_record::kMembers);
+    if (!n || lookup_key(n->at(net_record::kName).text()) != current) continue;
     const ArrayRef& members = n->at(net_record::kMembers).array();
     if (members) members->push(record({arg(args, 1), arg(args, 2), arg(args, 3)}));
   }
@@ -200,8 +201,8 @@ Value qv_sysdel(Runtime& rt, Args args) {
   const std::string& network = arg(args, 4).text();
   // Walk down so a removal never skips the entry that moves into its place.
   for (std::size_t i = list.size(); i >= 1; --i) {
-    const ArrayRef& e = list[i].array();
-    if (!e || e->size() < system_entry::kServer) continue;
+    Array* e = row_with(list[i], system_entry::kServer);
+    if (!e) continue;
     if (starts_with(e->at(system_entry::kAddress).text(), address) &&
         e->at(system_entry::kServerType).identical(type) &&
         starts_with(e->at(system_entry::kNetwork).text(), network))

@@ -1,5 +1,5 @@
 // QV_ON and the declarations of servers, circuits, branches and branch resistances.
-#include "qv/core_operations.hpp"
+#include "qv/servers.hpp"
 #include "qv/newest_record.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
@@ -8,7 +8,6 @@
 namespace qv {
 
 namespace {
-
 
 ArrayRef empty_list() { return Array::make(); }
 

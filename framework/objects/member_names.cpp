@@ -4,6 +4,7 @@
 #include "qv/runtime.hpp"
 #include "qv/store_records.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -17,8 +18,8 @@ template <class Matches>
 const Array* first_of_active(Runtime& rt, Global table, std::size_t server_field, Matches matches) {
   const std::int64_t as = rt.active_server();
   for (const Value& row : rt.table(table).items()) {
-    const ArrayRef& r = row.array();
-    if (r && r->size() >= server_field && r->at(server_field).integer() == as && matches(*r)) return r.get();
+    Array* r = row_with(row, server_field);
+    if (r && r->at(server_field).integer() == as && matches(*r)) return r;
   }
   return nullptr;
 }
@@ -65,8 +66,8 @@ std::vector<std::string> attribute_names(Runtime& rt, std::string_view address) 
   std::vector<std::string> names;
   const std::int64_t as = rt.active_server();
   for (const Value& row : rt.table(Global::Vars).items()) {
-    const ArrayRef& e = row.array();
-    if (!e || e->size() < electron::kName) continue;
+    Array* e = row_with(row, electron::kName);
+    if (!e) continue;
     if (e->at(electron::kServer).integer() == as && e->at(electron::kAtomId).integer() == atom_id &&
         e->at(electron::kShellId).integer() == shell_id && e->at(electron::kSubshellId).integer() == subshell_id &&
         e->at(electron::kKind).integer() == electron_kind::kVariable)
@@ -94,8 +95,8 @@ std::vector<std::string> method_names(Runtime& rt, std::string_view address) {
   std::vector<std::string> names;
   const std::int64_t as = rt.active_server();
   for (const Value& row : rt.table(Global::BranchResistances).items()) {
-    const ArrayRef& r = row.array();
-    if (!r || r->size() < branch_resistance::kName) continue;
+    Array* r = row_with(row, branch_resistance::kName);
+    if (!r) continue;
     if (r->at(branch_resistance::kServer).integer() == as &&
         r->at(branch_resistance::kCircuitId).integer() == circuit_id &&
         r->at(branch_resistance::kBranchId).integer() == branch_id)

@@ -6,6 +6,7 @@
 #include "qv/object_records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -18,8 +19,8 @@ std::string follow_reference(Runtime& rt, const Array& object, const std::string
   if (!members) return name;
   const std::string key = lookup_key(element);
   for (const Value& entry : members->items()) {
-    const ArrayRef& m = entry.array();
-    if (!m || m->size() < member_value::kValue || lookup_key(m->at(member_value::kName).text()) != key) continue;
+    Array* m = row_with(entry, member_value::kValue);
+    if (!m || lookup_key(m->at(member_value::kName).text()) != key) continue;
     const Value& held = m->at(member_value::kValue);
     if (!is_object_ref(held)) end_with_object_error(rt, {kObjectNotFoundLine});
     name = reference_name(held.array()->at(object_ref::kId));
@@ -32,8 +33,8 @@ ArrayRef member_named(const Array& object, const std::string& element) {
   if (!members) return nullptr;
   const std::string key = lookup_key(element);
   for (const Value& entry : members->items()) {
-    const ArrayRef& m = entry.array();
-    if (m && m->size() >= member_value::kValue && lookup_key(m->at(member_value::kName).text()) == key) return m;
+    if (Array* m = row_with(entry, member_value::kValue); m && lookup_key(m->at(member_value::kName).text()) == key)
+      return entry.array();
   }
   return nullptr;
 }

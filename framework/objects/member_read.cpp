@@ -2,7 +2,7 @@
 #include "class_chain.hpp"
 #include "member_paths.hpp"
 #include "object_lookup.hpp"
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/object_errors.hpp"
 #include "qv/object_operations.hpp"
 #include "qv/object_records.hpp"

@@ -7,6 +7,7 @@
 #include "qv/object_records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -30,8 +31,8 @@ void store_member(Array& object, const std::string& element, const Value& value)
   Array& members = *object[object_record::kMembers].array();
   const std::string key = lookup_key(element);
   for (const Value& entry : members.items()) {
-    const ArrayRef& m = entry.array();
-    if (!m || m->size() < member_value::kValue || !lookup_key(m->at(member_value::kName).text()).starts_with(key))
+    Array* m = row_with(entry, member_value::kValue);
+    if (!m || !lookup_key(m->at(member_value::kName).text()).starts_with(key))
       continue;
     m->set(member_value::kType, type_of(value));
     m->set(member_value::kWidth, member_value::kFixedWidth);

@@ -5,6 +5,7 @@
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -15,8 +16,8 @@ std::size_t first_of_active(Runtime& rt, Global table, std::size_t name_field, M
   const std::int64_t as = rt.active_server();
   const Array& rows = rt.table(table);
   for (std::size_t i = 1; i <= rows.size(); ++i) {
-    const ArrayRef& r = rows[i].array();
-    if (r && r->size() >= name_field && r->at(object_record::kServer).integer() == as &&
+    Array* r = row_with(rows[i], name_field);
+    if (r && r->at(object_record::kServer).integer() == as &&
         matches(r->at(name_field).text()))
       return i;
   }

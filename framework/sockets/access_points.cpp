@@ -3,6 +3,7 @@
 #include "qv/records.hpp"
 #include "qv/socket_layer.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 #include "socket_calls.hpp"
 #include "socket_operations.hpp"
 
@@ -20,8 +21,8 @@ Value qv_dsap(Runtime& rt, Args args) {
 Value qv_ssap(Runtime& rt, Args args) {
   const std::string& wanted = arg(args, 1).text();
   for (const Value& row : rt.table(Global::AccessPoints).items()) {
-    const ArrayRef& ap = row.array();
-    if (!ap || ap->size() < access_point::kFieldCount) continue;
+    Array* ap = row_with(row, access_point::kFieldCount);
+    if (!ap) continue;
     if (!text_matches(ap->at(access_point::kServerName).text(), wanted, kExactTrimmedRule)) continue;
     // Copies: the writes below may run code that edits the table.
     const Value address = ap->at(access_point::kAddress);

@@ -2,7 +2,8 @@
 // resistances, declared in the active server; then its MAIN declares the class "VSL3".
 #include "qv/circuit_control.hpp"
 #include "qv/connections.hpp"
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
 #include "qv/server_types.hpp"

@@ -4,6 +4,7 @@
 #include "qv/store_lookup.hpp"
 #include "qv/store_records.hpp"
 #include "qv/text.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -15,8 +16,8 @@ Value qv_addmark(Runtime& rt, Args args) {
   if (ids.subshell.is_nil()) return {};
   const std::string mark(trim(arg(args, 1).text()));
   for (const Value& row : rt.table(Global::Vars).items()) {
-    const ArrayRef& e = row.array();
-    if (!e || e->size() < electron::kName || !in_subshell(*e, ids)) continue;
+    Array* e = row_with(row, electron::kName);
+    if (!e || !in_subshell(*e, ids)) continue;
     if (!same_id(field(*e, electron::kKind), Value(electron_kind::kVariable))) continue;
     // Marks accumulate: a second mark goes in front of the first.
     e->set(electron::kName, mark + std::string(trim(field(*e, electron::kName).text())));

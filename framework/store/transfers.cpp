@@ -9,6 +9,7 @@
 #include "qv/store_lookup.hpp"
 #include "qv/store_records.hpp"
 #include "qv/store_transfers.hpp"
+#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -87,8 +88,8 @@ Value qv_uploadsubshell(Runtime& rt, Args) {
   set_domain_cursor(rt, 0);
   if (ids.subshell.is_nil()) return {};
   for (const Value& row : rt.table(Global::Vars).items()) {
-    const ArrayRef& e = row.array();
-    if (!e || e->size() < electron::kValue || !owned_by(*e, as) || !in_subshell(*e, ids) || !is_variable_kind(*e))
+    Array* e = row_with(row, electron::kValue);
+    if (!e || !owned_by(*e, as) || !in_subshell(*e, ids) || !is_variable_kind(*e))
       continue;
     // An electron whose variable does not exist (created after the last load) keeps its value.
     const Value* current = rt.variables().find(field(*e, electron::kName).text());

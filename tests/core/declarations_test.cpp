@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qv/core_operations.hpp"
+#include "qv/servers.hpp"
 #include "qv/records.hpp"
 #include "test_runtime.hpp"
 

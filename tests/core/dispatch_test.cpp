@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 #include "qv/records.hpp"
 #include "test_runtime.hpp"
 

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 
-#include "qv/core_operations.hpp"
 #include "qv/fire_loop.hpp"
 #include "qv/records.hpp"
 #include "test_runtime.hpp"

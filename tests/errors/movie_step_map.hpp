@@ -5,7 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
+#include "qv/servers.hpp"
 #include "qv/movie/step_map_rows.hpp"
 #include "qv/runtime.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "movie_step_map.hpp"
-#include "qv/core_operations.hpp"
+#include "qv/dispatch.hpp"
 #include "qv/error_operations.hpp"
 #include "qv/step_map_lookup.hpp"
 #include "test_runtime.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qv/core_operations.hpp"
+#include "qv/servers.hpp"
 #include "qv/framework.hpp"
 
 namespace qv::test {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "qv/core_operations.hpp"
+#include "qv/servers.hpp"
 #include "qv/error_handler.hpp"
 #include "qv/framework.hpp"
 #include "qv/runtime.hpp"

@@ -15,6 +15,9 @@ namespace qv {
 const Value& field(const Array& record, std::size_t pos);
 // The record at a table position, nullptr when there is none or it is not a record.
 Array* record_at(const Array& table, std::size_t pos);
+// The row as a record of at least `fields` fields; nullptr when it is not one. Rows that are not
+// records of the table's kind take no part in a lookup.
+Array* row_with(const Value& row, std::size_t fields);
 
 // A given name that is not a text (the number 0 of a selection never made) matches nothing.
 bool name_matches(const Value& stored, const Value& given, NameRule rule);
