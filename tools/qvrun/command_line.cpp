@@ -9,6 +9,13 @@ constexpr std::string_view kEndOfOptions = "--";
 
 bool is_option(std::string_view a) { return a.size() > 1 && a.front() == '-'; }
 
+Command stop(Action action, std::string problem = {}) {
+  Command c;
+  c.action = action;
+  c.problem = std::move(problem);
+  return c;
+}
+
 }  // namespace
 
 std::string_view usage_text() {
@@ -35,19 +42,19 @@ Command parse_command(std::span<const char* const> arguments) {
       break;
     }
     if (!is_option(a)) break;
-    if (a == "-h" || a == "--help") return {Action::Help, {}, {}, {}, {}};
-    if (a == "--version") return {Action::Version, {}, {}, {}, {}};
+    if (a == "-h" || a == "--help") return stop(Action::Help);
+    if (a == "--version") return stop(Action::Version);
     if (a == kErrorLogOption) {
-      if (i + 1 == arguments.size()) return {Action::Misuse, {}, {}, {}, "--error-log needs a path"};
+      if (i + 1 == arguments.size()) return stop(Action::Misuse, "--error-log needs a path");
       c.error_log = arguments[++i];
     } else if (a.starts_with(std::string(kErrorLogOption) + "=")) {
       c.error_log = std::string(a.substr(kErrorLogOption.size() + 1));
     } else {
-      return {Action::Misuse, {}, {}, {}, "unknown option " + std::string(a)};
+      return stop(Action::Misuse, "unknown option " + std::string(a));
     }
-    if (c.error_log->empty()) return {Action::Misuse, {}, {}, {}, "--error-log needs a path"};
+    if (c.error_log->empty()) return stop(Action::Misuse, "--error-log needs a path");
   }
-  if (i == arguments.size()) return {Action::Misuse, {}, {}, {}, "no script given"};
+  if (i == arguments.size()) return stop(Action::Misuse, "no script given");
   c.script = arguments[i];
   for (++i; i < arguments.size(); ++i) c.script_arguments.emplace_back(arguments[i]);
   return c;
