@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything, makes test.avi if it is missing and runs the movie program from that folder.
+# Builds the movie program (only its own target: no tests, no benchmarks; what is built already is
+# reused), makes test.avi if it is missing and runs the program from that folder.
 # Without a display it runs the program under a virtual one, presses "[1] Open" and "[2] Play",
 # saves a screenshot and prints where it is.
 set -euo pipefail
@@ -8,7 +9,7 @@ root=$(pwd)
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target movie-sample
 
 work="$root/out"
 mkdir -p "$work"

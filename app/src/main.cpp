@@ -2,21 +2,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qv/error_handler.hpp"
 #include "qv/fltk_gui.hpp"
 #include "qv/framework.hpp"
 #include "qv/movie/movie_program.hpp"
+#include "qv/program_version.hpp"
 #include "qv/runtime.hpp"
 #include "qv/terminal_console.hpp"
 
 namespace {
 constexpr int kNoDisplay = 1;
 constexpr int kFailedRun = 1;
+
+constexpr std::string_view kUsage =
+    "usage: movie-sample [ARG...]\n"
+    "       movie-sample --help | --version\n"
+    "Opens the Movie Sample window, which plays test.avi from the current folder. The window\n"
+    "needs an X display (DISPLAY). Up to eight ARGs are handed to the program's MAIN.\n"
+    "\n"
+    "Exit status: 0 when the window is closed, 1 when there is no display or after a run-time\n"
+    "error (logged to ErrorLog.htm beside the program).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view option = argv[1];
+    if (option == "-h" || option == "--help") {
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("movie-sample %.*s\n", static_cast<int>(qv::kProgramVersion.size()), qv::kProgramVersion.data());
+      return 0;
+    }
+  }
   qv::TerminalConsole console;
   qv::Runtime rt(console);
   // The error handler comes first, before any of the program's own procedures.

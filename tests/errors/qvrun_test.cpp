@@ -113,7 +113,12 @@ TEST_F(Qvrun, FailureInAResistanceIsLoggedShownAndEndsWithOne) {
   const Run first = run(script, "first");
   EXPECT_EQ(first.status, kFatalExit);
   EXPECT_EQ(first.out, "before\nratio 0\n");
-  EXPECT_EQ(first.err, "Runtime Error\n" + message + "\r\n\r\nError Details:\r\n" + frame_text(s.failing_line) + "\n");
+  // Standard error has the box with terminal line breaks, then the script's traceback.
+  std::string mapped = frame_text(s.failing_line);
+  mapped.erase(mapped.find(" \r\n"));
+  EXPECT_EQ(first.err, "Runtime Error\n" + message + "\n\nError Details:\n" + mapped + "\n" + script + ":" +
+                           std::to_string(s.failing_line) + ": in R8555908324_1\n" + script + ":" +
+                           std::to_string(s.main_call_line) + ": in MAIN\n");
   EXPECT_EQ(without_stamps(read_file(log_path)), expected_fresh_log() + entry(s, message));
 
   const Run second = run(script, "second");

@@ -3,7 +3,8 @@ set(args "")
 if(EXISTS ${DIR}/${NAME}.args)
   file(STRINGS ${DIR}/${NAME}.args args)
 endif()
-execute_process(COMMAND ${QVRUN} ${NAME}.prg ${args}
+# A failing script's log goes to the build tree, not into the scripts' folder.
+execute_process(COMMAND ${QVRUN} --error-log ${LOG} ${NAME}.prg ${args}
   WORKING_DIRECTORY ${DIR}
   INPUT_FILE /dev/null
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)

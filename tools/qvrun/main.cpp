@@ -1,58 +1,73 @@
-// qvrun FILE [ARG...]: loads a script of functions and calls its MAIN with the arguments as texts.
+// qvrun [OPTION...] FILE [ARG...]: loads a script of functions and calls its MAIN with the
+// arguments as texts.
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
-#include "qv/servers.hpp"
+#include "command_line.hpp"
 #include "qv/error_handler.hpp"
+#include "qv/error_log_settings.hpp"
 #include "qv/framework.hpp"
+#include "qv/gui_kit.hpp"
+#include "qv/program_version.hpp"
 #include "qv/runtime.hpp"
+#include "qv/servers.hpp"
 #include "qv/terminal_console.hpp"
+#include "script_file.hpp"
 #include "script_loader.hpp"
+#include "traceback_kit.hpp"
 
 namespace {
 
 constexpr int kFailedRun = 1;
 constexpr int kNotLoaded = 2;
-constexpr int kFirstScriptArgument = 2;
 
-bool read_file(const char* path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
+// A script's log goes where it is run from, not beside this program: an installed qvrun sits in
+// a folder its users cannot write to.
+std::string error_log_path(const qv::qvrun::Command& command) {
+  if (command.error_log) return *command.error_log;
+  const char* named = std::getenv(qv::qvrun::kErrorLogVariable);
+  if (named && *named) return named;
+  return std::string(qv::kErrorLogFileName);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < kFirstScriptArgument) {
-    std::fprintf(stderr, "usage: qvrun FILE [ARG...]\n");
+  const qv::qvrun::Command command =
+      qv::qvrun::parse_command(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  switch (command.action) {
+    case qv::qvrun::Action::Help: std::cout << qv::qvrun::usage_text(); return 0;
+    case qv::qvrun::Action::Version: std::cout << "qvrun " << qv::kProgramVersion << "\n"; return 0;
+    case qv::qvrun::Action::Misuse:
+      std::cerr << "qvrun: " << command.problem << "\n" << qv::qvrun::usage_text();
+      return kNotLoaded;
+    case qv::qvrun::Action::Run: break;
+  }
+
+  const qv::qvrun::ScriptFile file = qv::qvrun::read_script_file(command.script);
+  if (!file.read) {
+    std::cerr << "qvrun: " << file.problem << "\n";
     return kNotLoaded;
   }
+
   qv::TerminalConsole console;
   qv::Runtime rt(console);
+  rt.seams().gui.install(std::make_unique<qv::qvrun::TracebackKit>(rt.call_stack(), command.script));
   qv::install_error_handler(rt);
+  qv::set_error_log_file(rt, error_log_path(command));
   try {
     qv::install_framework(rt);
     qv::qv_on(rt);
 
-    std::string source;
-    if (!read_file(argv[1], source)) {
-      std::fprintf(stderr, "qvrun: cannot read %s\n", argv[1]);
-      return kNotLoaded;
-    }
-    const qv::script::LoadResult loaded = qv::script::load_script(rt, source, std::cout);
+    const qv::script::LoadResult loaded = qv::script::load_script(rt, file.text, std::cout);
     if (!loaded.program) {
-      std::fprintf(stderr, "%s\n", qv::script::load_error_text(argv[1], loaded.error).c_str());
+      std::fprintf(stderr, "%s\n", qv::script::load_error_text(command.script, loaded.error).c_str());
       return kNotLoaded;
     }
-    std::vector<qv::Value> args;
-    for (int i = kFirstScriptArgument; i < argc; ++i) args.emplace_back(argv[i]);
+    std::vector<qv::Value> args(command.script_arguments.begin(), command.script_arguments.end());
     rt.call("MAIN", args);
   } catch (const qv::ErrorUnwind&) {
     std::cout.flush();

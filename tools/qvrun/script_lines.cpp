@@ -4,6 +4,9 @@ namespace qv::script {
 
 namespace {
 
+// "#!" at the very start names the program that runs the file ("#!/usr/bin/env qvrun").
+constexpr std::string_view kInterpreterMark = "#!";
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::string_view trimmed(std::string_view s) {
@@ -44,7 +47,8 @@ std::vector<ScriptLine> script_lines(std::string_view source) {
     if (end == std::string_view::npos) end = source.size();
     ++number;
     std::string_view line = trimmed(source.substr(start, end - start));
-    if (!line.empty() && line.front() != '*') {
+    const bool interpreter_line = number == 1 && source.starts_with(kInterpreterMark);
+    if (!interpreter_line && !line.empty() && line.front() != '*') {
       line = trimmed(without_comment(line));
       if (!line.empty()) lines.push_back({number, line});
     }

@@ -12,7 +12,8 @@ struct ScriptLine {
 };
 
 // Views into `source`, which must outlive them. A line whose first non-blank character is "*"
-// is a comment; so is everything after "//" or "&&" outside a text literal.
+// is a comment; so is everything after "//" or "&&" outside a text literal. A first line that
+// starts with "#!" is skipped, so a script can be run by its own name.
 std::vector<ScriptLine> script_lines(std::string_view source);
 
 }  // namespace qv::script

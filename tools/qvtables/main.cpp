@@ -16,6 +16,7 @@
 
 #include "qv/dbf_format.hpp"
 #include "qv/exchange_table_fields.hpp"
+#include "qv/program_version.hpp"
 #include "qv/table_locks.hpp"
 
 namespace {
@@ -26,11 +27,18 @@ constexpr int kTmYearBase = 1900;
 constexpr mode_t kTableMode = 0644;
 constexpr std::string_view kHeldLine = "held";
 
-int usage() {
-  std::cerr << "usage: qvtables create DIR        make QV1.DBF and QV2.DBF in DIR (never overwrites)\n"
-               "       qvtables list FILE         print every record with its number and deletion mark\n"
-               "       qvtables --hold-exclusive FILE\n"
-               "                                  hold FILE exclusively until standard input closes\n";
+constexpr std::string_view kUsage =
+    "usage: qvtables create DIR        make QV1.DBF and QV2.DBF in DIR, and DIR itself when it is\n"
+    "                                  missing (never overwrites a table)\n"
+    "       qvtables list FILE         print every record with its number and deletion mark\n"
+    "       qvtables --hold-exclusive FILE\n"
+    "                                  hold FILE exclusively until standard input closes\n"
+    "       qvtables --help | --version\n"
+    "\n"
+    "Exit status: 0 when done, 1 when the work failed, 2 when the command line is wrong.\n";
+
+int usage_error(const std::string& problem) {
+  std::cerr << "qvtables: " << problem << "\n" << kUsage;
   return kUsageError;
 }
 
@@ -56,8 +64,15 @@ bool write_new_file(const std::string& path, const std::string& bytes, std::stri
 int create(const std::string& dir) {
   namespace et = qv::exchange_tables;
   const std::filesystem::path folder(dir);
-  if (!std::filesystem::is_directory(folder)) {
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
     std::cerr << "qvtables: " << dir << " is not a folder\n";
+    return kFailure;
+  }
+  // The folder and its parents are made when missing; an existing folder is used as it is.
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "qvtables: cannot make the folder " << dir << ": " << ec.message() << "\n";
     return kFailure;
   }
   const std::pair<std::string_view, std::vector<qv::dbf::FieldSpec>> tables[] = {
@@ -94,9 +109,14 @@ std::string trimmed_right(std::string_view s) {
 }
 
 int list(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::cerr << "qvtables: " << path << " is a folder, not a table\n";
+    return kFailure;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::cerr << "qvtables: cannot open " << path << "\n";
+    std::cerr << "qvtables: cannot open " << path << ": " << std::strerror(errno) << "\n";
     return kFailure;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -143,10 +163,21 @@ int hold_exclusive(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return usage();
-  const std::string command = argv[1];
-  if (command == "create") return create(argv[2]);
-  if (command == "list") return list(argv[2]);
-  if (command == "--hold-exclusive") return hold_exclusive(argv[2]);
-  return usage();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage_error("no command given");
+  const std::string& command = args.front();
+  if (command == "-h" || command == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (command == "--version") {
+    std::cout << "qvtables " << qv::kProgramVersion << "\n";
+    return 0;
+  }
+  if (command != "create" && command != "list" && command != "--hold-exclusive")
+    return usage_error("unknown command " + command);
+  if (args.size() != 2) return usage_error(command + " takes one " + (command == "create" ? "folder" : "file"));
+  if (command == "create") return create(args[1]);
+  if (command == "list") return list(args[1]);
+  return hold_exclusive(args[1]);
 }

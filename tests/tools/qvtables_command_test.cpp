@@ -1,0 +1,77 @@
+// qvtables as a command-line tool: "create" makes a missing folder and never overwrites a table;
+// wrong arguments get a message and status 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "command_run.hpp"
+#include "temp_dir.hpp"
+
+namespace qv::test {
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+const std::string kQvtables = QV_QVTABLES;
+
+class QvtablesCommand : public ::testing::Test {
+ protected:
+  Finished qvtables(std::vector<std::string> args) {
+    return run_command({kQvtables, std::move(args), dir.path().string(), {}}, scratch);
+  }
+  TempDir dir;
+  TempDir scratch;
+};
+
+TEST_F(QvtablesCommand, CreateMakesAMissingFolderWithItsParents) {
+  const std::string folder = dir.file("deep/er/talk");
+  const Finished r = qvtables({"create", folder});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "made " + folder + "/QV1.DBF\nmade " + folder + "/QV2.DBF\n");
+  const Finished listed = qvtables({"list", folder + "/QV2.DBF"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out.rfind("# record mark", 0), 0u) << listed.out;
+}
+
+TEST_F(QvtablesCommand, CreateInAFolderWithTablesChangesNothing) {
+  const std::string folder = dir.file("talk");
+  ASSERT_EQ(qvtables({"create", folder}).status, 0);
+  const std::string first = folder + "/QV1.DBF";
+  write_file(first, "kept");
+  const Finished again = qvtables({"create", folder});
+  EXPECT_EQ(again.status, kFailure);
+  EXPECT_EQ(again.err, "qvtables: " + first + " already exists; it is left as it is and nothing is made\n");
+  EXPECT_EQ(read_file(first), "kept");
+}
+
+TEST_F(QvtablesCommand, WrongArgumentsAreExplained) {
+  write_file(dir.file("plain"), "text");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {"no command", {}, kUsageError, "qvtables: no command given"},
+      {"unknown command", {"drop", "x"}, kUsageError, "qvtables: unknown command drop"},
+      {"create without a folder", {"create"}, kUsageError, "qvtables: create takes one folder"},
+      {"create on a file", {"create", dir.file("plain")}, kFailure, "qvtables: " + dir.file("plain") + " is not a folder"},
+      {"create below a file", {"create", dir.file("plain/sub")}, kFailure,
+       "qvtables: cannot make the folder " + dir.file("plain/sub") + ": Not a directory"},
+      {"list of a folder", {"list", dir.path().string()}, kFailure,
+       "qvtables: " + dir.path().string() + " is a folder, not a table"},
+      {"list of a missing file", {"list", dir.file("QV2.DBF")}, kFailure,
+       "qvtables: cannot open " + dir.file("QV2.DBF") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Finished r = qvtables(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_line);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,63 @@
+#include "command_line.hpp"
+
+namespace qv::qvrun {
+
+namespace {
+
+constexpr std::string_view kErrorLogOption = "--error-log";
+constexpr std::string_view kEndOfOptions = "--";
+
+bool is_option(std::string_view a) { return a.size() > 1 && a.front() == '-'; }
+
+Command stop(Action action, std::string problem = {}) {
+  Command c;
+  c.action = action;
+  c.problem = std::move(problem);
+  return c;
+}
+
+}  // namespace
+
+std::string_view usage_text() {
+  return "usage: qvrun [OPTION...] FILE [ARG...]\n"
+         "Loads the script FILE and calls its function MAIN with each ARG as a text.\n"
+         "\n"
+         "  --error-log PATH  append fatal errors to the HTML log PATH\n"
+         "                    (default: $QVRUN_ERROR_LOG, else ErrorLog.htm in the current folder)\n"
+         "  -h, --help        show this help and stop\n"
+         "  --version         show the version and stop\n"
+         "  --                end of options: the next word is FILE even if it starts with -\n"
+         "\n"
+         "Exit status: 0 when MAIN returns, 1 after a run-time error, 2 when the command line is\n"
+         "wrong or the script cannot be read or loaded.\n";
+}
+
+Command parse_command(std::span<const char* const> arguments) {
+  Command c;
+  std::size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    const std::string_view a = arguments[i];
+    if (a == kEndOfOptions) {
+      ++i;
+      break;
+    }
+    if (!is_option(a)) break;
+    if (a == "-h" || a == "--help") return stop(Action::Help);
+    if (a == "--version") return stop(Action::Version);
+    if (a == kErrorLogOption) {
+      if (i + 1 == arguments.size()) return stop(Action::Misuse, "--error-log needs a path");
+      c.error_log = arguments[++i];
+    } else if (a.starts_with(std::string(kErrorLogOption) + "=")) {
+      c.error_log = std::string(a.substr(kErrorLogOption.size() + 1));
+    } else {
+      return stop(Action::Misuse, "unknown option " + std::string(a));
+    }
+    if (c.error_log->empty()) return stop(Action::Misuse, "--error-log needs a path");
+  }
+  if (i == arguments.size()) return stop(Action::Misuse, "no script given");
+  c.script = arguments[i];
+  for (++i; i < arguments.size(); ++i) c.script_arguments.emplace_back(arguments[i]);
+  return c;
+}
+
+}  // namespace qv::qvrun

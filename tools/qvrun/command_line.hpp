@@ -1,0 +1,31 @@
+#pragma once
+// qvrun's command line: options first, then the script and its arguments. Whatever follows the
+// script belongs to the script, even when it looks like an option.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::qvrun {
+
+// Names another error log than the default; the option wins over it.
+inline constexpr const char* kErrorLogVariable = "QVRUN_ERROR_LOG";
+
+enum class Action { Run, Help, Version, Misuse };
+
+struct Command {
+  Action action = Action::Run;
+  std::string script;
+  std::vector<std::string> script_arguments;
+  std::optional<std::string> error_log;  // --error-log PATH
+  std::string problem;                   // what is wrong, for Misuse
+};
+
+// `arguments` excludes the program's own name.
+Command parse_command(std::span<const char* const> arguments);
+
+std::string_view usage_text();
+
+}  // namespace qv::qvrun
