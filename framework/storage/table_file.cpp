@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -121,8 +122,21 @@ TableFile::~TableFile() {
 std::uint32_t TableFile::records_in_file() {
   char count[sizeof(std::uint32_t)];
   if (!read_at(fd_, dbf::kRecordCountOffset, count, sizeof count)) return 0;
+  const std::uint64_t size = file_size(fd_);
   // Never trust a count past what the file holds: another program may have cut it.
-  return dbf::records_present(header_, file_size(fd_), dbf::read_u32(std::span<const char>(count), 0));
+  std::uint32_t n = dbf::records_present(header_, size, dbf::read_u32(std::span<const char>(count), 0));
+  while (n < std::numeric_limits<std::uint32_t>::max() && orphan_at(n + 1, size)) ++n;
+  return n;
+}
+
+bool TableFile::orphan_at(std::uint32_t record, std::uint64_t size) {
+  const std::uint64_t at = dbf::record_offset(header_, record);
+  if (at + header_.record_length > size) return false;
+  char first = dbf::kEndOfFile;
+  if (!read_at(fd_, at, &first, 1) || (first != dbf::kLiveMark && first != dbf::kDeletedMark)) return false;
+  // While an appender is at work the record is not counted yet, though whole: it counts once
+  // durable. An appender that died before counting it left no lock behind.
+  return !locks_.append_held_elsewhere();
 }
 
 std::uint32_t TableFile::record_count() { return appended_ ? appended_number_ : records_in_file(); }
@@ -194,26 +208,57 @@ bool TableFile::append_blank() {
   return true;
 }
 
+// The commit order (the lock map in table_locks.hpp states the guarantee):
+//   1. the record without its first byte, and a new end-of-file byte after it, past the old end;
+//   2. the record's first byte over the old end-of-file byte: the commit point, one byte, after
+//      which the record is whole for every reader, ours and those that read to the end-of-file
+//      byte alike;
+//   3. one fdatasync;
+//   4. the header's count and date, not synced: a count lost to a crash is rebuilt, since openers
+//      and appenders count a whole record beyond the counted ones that no appender is writing.
+// A failure before the commit point leaves the old end-of-file byte in place and cuts the file
+// back; a failed sync undoes the commit point, so a record is never counted without being durable.
 bool TableFile::commit() {
   if (!appended_) return true;
   const std::uint32_t number = appended_number_;
   std::string bytes = std::move(*appended_);
   appended_.reset();
+  const std::uint64_t at = dbf::record_offset(header_, number);
+  const char first = bytes.front();
+  bytes.front() = dbf::kEndOfFile;  // what already stands there
   bytes += dbf::kEndOfFile;
-  bool ok = write_at(dbf::record_offset(header_, number), bytes);
-  // The record must be on disk before a header that counts it.
+  bool ok = write_at(at + 1, std::string_view(bytes).substr(1)) && write_at(at, std::string_view(&first, 1));
   ok = ok && ::fdatasync(fd_) == 0;
-  if (ok) {
-    std::vector<char> head(dbf::kHeaderSize);
-    ok = read_at(fd_, 0, head.data(), head.size());
-    const Today t = today();
-    if (ok) dbf::stamp(head, number, t.year, t.month, t.day);
-    // Only the date and the count change; the rest of the header is left as it is.
-    constexpr std::size_t kFirst = dbf::kDateOffset;
-    constexpr std::size_t kEnd = dbf::kRecordCountOffset + sizeof(std::uint32_t);
-    ok = ok && write_at(kFirst, std::string_view(head.data() + kFirst, kEnd - kFirst));
+  if (!ok) {
+    undo_append(at);
+  } else {
+    dirty_ = false;
+    ok = write_count(number);
   }
   locks_.unlock_append();
+  return ok;
+}
+
+void TableFile::undo_append(std::uint64_t at) {
+  const bool was_dirty = dirty_;
+  write_at(at, std::string_view(&dbf::kEndOfFile, 1));
+  if (::ftruncate(fd_, static_cast<off_t>(at + 1)) != 0) {
+    // The bytes past the end-of-file byte stay; they are not a whole record, so nobody counts them.
+  }
+  dirty_ = was_dirty;
+}
+
+bool TableFile::write_count(std::uint32_t count) {
+  std::vector<char> head(dbf::kHeaderSize);
+  if (!read_at(fd_, 0, head.data(), head.size())) return false;
+  const Today t = today();
+  dbf::stamp(head, count, t.year, t.month, t.day);
+  // Only the date and the count change; the rest of the header is left as it is.
+  constexpr std::size_t kFirst = dbf::kDateOffset;
+  constexpr std::size_t kEnd = dbf::kRecordCountOffset + sizeof(std::uint32_t);
+  const bool was_dirty = dirty_;
+  const bool ok = write_at(kFirst, std::string_view(head.data() + kFirst, kEnd - kFirst));
+  dirty_ = was_dirty;
   return ok;
 }
 

@@ -2,8 +2,8 @@
 // One table file opened in shared mode: reads and writes records in place, appends, flushes.
 // The header's record count is read from the file at every request, because other processes
 // append. An appended record is kept in memory until it is committed (flush, close, moving to
-// another record, locking or unlocking): it then reaches the file whole, the end-of-file byte
-// after it, and only then the header's new count, so no reader ever sees it half-written.
+// another record, locking or unlocking): it then becomes whole in one byte, is synced once, and
+// only then counted in the header, so no reader ever sees it half-written (see commit()).
 
 #include <cstdint>
 #include <memory>
@@ -55,15 +55,19 @@ class TableFile {
 
   // Appends a blank record (the caller holds the append or file lock) and makes it current.
   bool append_blank();
-  // Writes an appended record to the file (record, end-of-file byte, then the header's count)
-  // and releases the append lock; false on a write error.
+  // Writes an appended record to the file durably, then counts it in the header, and releases
+  // the append lock; false, and nothing appended, on a write or sync error.
   bool commit();
   // Commits and makes every change durable (write, then fdatasync); false on a write error.
   bool flush();
 
  private:
   TableFile(int fd, std::string path, std::string alias, dbf::Header header);
+  // The header's count, clamped to the file, plus whole records an appender left uncounted.
   std::uint32_t records_in_file();
+  bool orphan_at(std::uint32_t record, std::uint64_t size);
+  void undo_append(std::uint64_t at);
+  bool write_count(std::uint32_t count);
   // The current record's bytes, fresh from the file or the appended buffer.
   std::string current_record();
   bool write_at(std::uint64_t offset, std::string_view bytes);

@@ -7,6 +7,17 @@ namespace qv {
 namespace {
 constexpr off_t kToTheEnd = 0;  // a length of 0 locks every offset from the start on
 
+// Another open file's write-conflicting lock on the byte; this open file's own locks do not count.
+bool held_elsewhere(int fd, off_t byte) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = byte;
+  probe.l_len = 1;
+  probe.l_pid = 0;
+  return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 bool set_lock(int fd, off_t start, off_t length, short type) {
   struct flock lock {};
   lock.l_type = type;
@@ -24,16 +35,9 @@ bool try_lock(int fd, off_t start, off_t length, LockKind kind) {
 
 void release(int fd, off_t start, off_t length) { set_lock(fd, start, length, F_UNLCK); }
 
-bool TableLocks::others_waiting() const {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = kWaitByte;
-  probe.l_len = 1;
-  probe.l_pid = 0;
-  // Reports another open file's lock on the byte; this one's own mark does not count.
-  return ::fcntl(fd_, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
+bool TableLocks::others_waiting() const { return held_elsewhere(fd_, kWaitByte); }
+
+bool TableLocks::append_held_elsewhere() const { return held_elsewhere(fd_, kAppendByte); }
 
 bool TableLocks::lock_file() {
   if (file_locked_) return true;

@@ -16,6 +16,13 @@
 //
 // The file lock thus covers the append byte and every record byte: it excludes other processes'
 // file locks, record locks and appends, and any of those excludes it.
+//
+// Appends (TableFile::commit) hold the append byte or the file lock throughout. A record becomes
+// whole in one byte (its first, written over the old end-of-file byte), is then synced, and only
+// then counted in the header. Readers count by the header, so a message is visible to them only
+// once durable. A whole record past the count while nobody holds the append byte was left by an
+// appender that died between its sync and its count: openers and the next appender count it, as
+// a reader that reads to the end-of-file byte already does.
 
 #include <sys/types.h>
 
@@ -54,6 +61,8 @@ class TableLocks {
   bool lock_record(std::uint32_t record);
   bool lock_append();
   void unlock_append();
+  // Another open of the table holds the append byte (appending, or holding the file lock).
+  bool append_held_elsewhere() const;
   // Releases the file lock and every record lock (not the open marker).
   void release_all();
 
