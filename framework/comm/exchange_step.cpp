@@ -1,10 +1,13 @@
 #include "qv/exchange_step.hpp"
 
+#include <chrono>
+
 #include "qv/channel_delivery.hpp"
 #include "qv/dispatch.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/function_registry.hpp"
+#include "qv/record_access.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
@@ -21,6 +24,16 @@ constexpr char kVetoMessage = '2';
 constexpr char kDataMessage = '3';
 constexpr char kDisconnect = '4';
 
+// An idle server sleeps: after this many exchange steps in a row found nothing new, each empty
+// step waits for the message table to change, at most kIdleWait. A message wakes the waiter at
+// once; the bound only covers file systems that report no changes.
+constexpr int kBusyEmptySteps = 64;
+constexpr auto kIdleWait = std::chrono::milliseconds(1);
+
+struct IdleSteps {
+  int empty_in_a_row = 0;
+};
+
 // One message as read, fields blank-padded.
 struct Message {
   std::int64_t number = 0;
@@ -36,6 +49,12 @@ class ExchangeStep {
   explicit ExchangeStep(Runtime& rt) : rt_(rt), tables_(rt.service<TableLayer>()), server_(rt.active_server()) {}
 
   void run() {
+    if (!field(me(), server::kFirstPoll).logical() &&
+        !message_table_may_have_more(rt_, field(me(), server::kReadPosition).integer())) {
+      idle_step();
+      return;
+    }
+    rt_.service<IdleSteps>().empty_in_a_row = 0;
     open_exchange_table(rt_, kMessageFile);
     Array& s = me();
     if (s[server::kFirstPoll].logical()) {
@@ -54,6 +73,15 @@ class ExchangeStep {
 
  private:
   Array& me() { return *rt_.server_record(server_); }
+
+  void idle_step() {
+    int& empty = rt_.service<IdleSteps>().empty_in_a_row;
+    if (empty < kBusyEmptySteps) {
+      ++empty;
+      return;
+    }
+    wait_for_message_table(rt_, kIdleWait);
+  }
   std::string my_name() { return me()[server::kName].text(); }
 
   Message read_message(std::int64_t number) {

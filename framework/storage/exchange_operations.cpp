@@ -58,7 +58,12 @@ void register_exchange_operations(FunctionRegistry& registry) {
 }
 
 void install_exchange_tables(Runtime& rt) {
-  rt.seams().storage.enter_server = enter_server;
+  StorageHooks& hooks = rt.seams().storage;
+  hooks.enter_server = enter_server;
+  hooks.close_all_tables = [close_all = std::move(hooks.close_all_tables)](Runtime& r) {
+    settle_pending_marks(r);
+    if (close_all) close_all(r);
+  };
 }
 
 }  // namespace qv

@@ -1,10 +1,17 @@
 #include "qv/exchange_tables.hpp"
 
 #include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
 
+#include "qv/exchange_table_fields.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
+#include "table_file.hpp"
+#include "table_watch.hpp"
 
 namespace qv {
 
@@ -14,12 +21,73 @@ namespace {
 // is waited for a short, bounded time before the protocol gives up.
 constexpr auto kLockPatience = std::chrono::milliseconds(1000);
 
-void lock_failed(Runtime& rt) { rt.console().write_line(kLockFailedLine); }
-
 std::string table_path(Runtime& rt, std::string_view file_name) {
   // The folder and the file name are joined with the platform's separator.
   return rt.sysmem(slot::kStoragePath).text() + "/" + std::string(file_name);
 }
+
+// How long the end of the program waits for the locks of the marks still pending.
+constexpr auto kSettlePatience = std::chrono::milliseconds(2000);
+constexpr auto kSettleInterval = std::chrono::milliseconds(1);
+
+// Deletion marks a reader could not set at once, because a writer held the table for its append.
+// Readers keep their place in memory, so a mark set late delays nothing and nothing is read twice.
+class PendingMarks {
+ public:
+  ~PendingMarks() { settle(kSettlePatience); }
+
+  void add(const std::string& path, std::uint32_t record) { marks_[path].insert(record); }
+
+  // Sets the current table's marks whose locks are free now.
+  void retry(TableLayer& tables) {
+    const auto found = marks_.find(tables.current_path());
+    if (found == marks_.end()) return;
+    std::set<std::uint32_t>& records = found->second;
+    for (auto r = records.begin(); r != records.end();) {
+      if (tables.go_to(*r) && tables.record_lock()) {
+        tables.mark_deleted();
+        tables.unlock();
+        r = records.erase(r);
+      } else {
+        ++r;
+      }
+    }
+    if (records.empty()) marks_.erase(found);
+  }
+
+  // Opens each table anew and sets its marks, waiting up to `patience` in all.
+  void settle(std::chrono::milliseconds patience) {
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    for (auto& [path, records] : marks_) {
+      const TableFile::Opened opened = TableFile::open_shared(path);
+      if (!opened.table) continue;
+      TableFile& t = *opened.table;
+      for (const std::uint32_t r : records) {
+        while (!t.locks().lock_record(r) && std::chrono::steady_clock::now() < give_up)
+          std::this_thread::sleep_for(kSettleInterval);
+        if (t.locks().holds_record(r) && t.go_to(r)) t.mark_deleted();
+        t.locks().release_all();
+      }
+    }
+    marks_.clear();
+  }
+
+ private:
+  std::map<std::string, std::set<std::uint32_t>> marks_;
+};
+
+// The message table as seen between steps.
+struct MessageTableWatch {
+  std::unique_ptr<TableWatch> watch;
+
+  TableWatch& of(Runtime& rt) {
+    const std::string path = table_path(rt, exchange_tables::kMessageFile);
+    if (!watch || watch->path() != path) watch = std::make_unique<TableWatch>(path);
+    return *watch;
+  }
+};
+
+void lock_failed(Runtime& rt) { rt.console().write_line(kLockFailedLine); }
 
 // The first field whose value is wider than the field, or nullptr.
 const std::pair<std::string_view, std::string>* too_wide(TableLayer& tables, const FieldValues& fields) {
@@ -53,6 +121,7 @@ void close_exchange_table(Runtime& rt) {
   // A table that never opened (its open was refused) leaves nothing to close.
   if (alias.empty()) return;
   tables.select_area(rt, alias);
+  rt.service<PendingMarks>().retry(tables);
   tables.close();
 }
 
@@ -91,13 +160,25 @@ bool write_locked_field(Runtime& rt, std::string_view field, const std::string& 
 
 bool mark_exchange_record_deleted(Runtime& rt) {
   TableLayer& tables = rt.service<TableLayer>();
-  if (!tables.record_lock_patiently(kLockPatience)) {
-    lock_failed(rt);
-    return false;
+  const std::int64_t record = tables.record_number();
+  if (record == 0) return false;
+  if (tables.record_lock()) {
+    tables.mark_deleted();
+  } else {
+    rt.service<PendingMarks>().add(tables.current_path(), static_cast<std::uint32_t>(record));
   }
-  tables.mark_deleted();
   tables.unlock();
   return true;
+}
+
+void settle_pending_marks(Runtime& rt) { rt.service<PendingMarks>().settle(kSettlePatience); }
+
+bool message_table_may_have_more(Runtime& rt, std::int64_t known) {
+  return rt.service<MessageTableWatch>().of(rt).may_have_more(known);
+}
+
+void wait_for_message_table(Runtime& rt, std::chrono::milliseconds timeout) {
+  rt.service<MessageTableWatch>().of(rt).wait_for_change(timeout);
 }
 
 }  // namespace qv

@@ -55,6 +55,11 @@ std::string TableLayer::current_alias() const {
   return t ? t->alias() : std::string();
 }
 
+std::string TableLayer::current_path() const {
+  const TableFile* t = areas_->table();
+  return t ? t->path() : std::string();
+}
+
 bool TableLayer::open_shared(Runtime& rt, const std::string& path) {
   close();
   TableFile::Opened opened = TableFile::open_shared(path);

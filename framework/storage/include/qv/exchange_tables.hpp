@@ -2,6 +2,7 @@
 // The shared exchange tables "QV1.DBF" and "QV2.DBF" of the storage folder: opening, closing
 // and the lock protocol every process obeys when it appends, changes or marks a record.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,14 +32,25 @@ using FieldValues = std::vector<std::pair<std::string_view, std::string>>;
 bool append_exchange_record(Runtime& rt, const FieldValues& fields);
 // Writes one field of the current record under its record lock, held until the table closes.
 bool write_locked_field(Runtime& rt, std::string_view field, const std::string& text);
-// Marks the current record deleted under its record lock, then releases the locks.
+// Marks the current record deleted under its record lock, then releases the locks. A reader never
+// waits for a writer: while the lock is refused the mark is kept and set at a later close of the
+// table, or before the process ends.
 bool mark_exchange_record_deleted(Runtime& rt);
+// Sets the marks still waiting, waiting up to a bound for their locks (the end of the program).
+void settle_pending_marks(Runtime& rt);
+
+// Between exchange steps, from the header alone (no work area, no lock): whether the message
+// table may hold records past `known`. True when that cannot be told.
+bool message_table_may_have_more(Runtime& rt, std::int64_t known);
+// Returns when the message table changes, or after `timeout`.
+void wait_for_message_table(Runtime& rt, std::chrono::milliseconds timeout);
 
 void register_exchange_operations(FunctionRegistry& registry);
 // QV_SVSL and QV_SVSP: the storage level and folder.
 Value qv_svsl(Runtime& rt, Args args);
 Value qv_svsp(Runtime& rt, Args args);
-// Fills the core's storage hooks for the server directory.
+// Fills the core's storage hooks for the server directory, and settles pending marks before the
+// tables close at the end of the program.
 void install_exchange_tables(Runtime& rt);
 
 }  // namespace qv

@@ -43,6 +43,8 @@ class TableLayer {
   // The alias of the current work area's table: file name without folder and extension,
   // upper-cased ("QV2" for ".../qv2.dbf"); "" when it holds none.
   std::string current_alias() const;
+  // The path the current work area's table was opened with; "" when it holds none.
+  std::string current_path() const;
 
   // --- opening and closing ------------------------------------------------------------------
   // Opens the table file for reading and writing, in shared mode, in the current work area
