@@ -2,9 +2,11 @@
 * point of its partner "Remote"), sends the blocks of DATA (separated by "|"), prints every block
 * and socket veto that comes back, and closes once as many bytes came back as it sent, or when
 * the gateway reports the connection closed or failed. With DATA "-" it sends nothing and waits
-* for what the peer sends, echoing each block straight back, until the peer closes. The storage
-* folder comes from "VETOPATH.TXT".
-FUNCTION MAIN(address, port, data)
+* for what the peer sends, echoing each block straight back, until the peer closes. With COUNT,
+* it works quietly and prints only the bytes that came back: MODE "bounce" sends DATA, waits for
+* all of it to come back, COUNT times; "stream" sends DATA COUNT times at once and waits for all.
+* The storage folder comes from "VETOPATH.TXT".
+FUNCTION MAIN(address, port, data, count, mode)
 QV_NEWSERVER("Client", "Slave", "C1")
 QV_SVSL("3")
 QV_DSAP("Remote", address, port)
@@ -15,6 +17,9 @@ SEEN := 0
 STARTED := .F.
 ENDED := .F.
 DATA := data
+COUNT := VAL(IIF(count == NIL, "0", count))
+MODE := IIF(mode == NIL, "", mode)
+ROUNDS := 0
 QV_FIREON()
 ? "stopped"
 RETURN NIL
@@ -61,7 +66,9 @@ IF !STARTED
   ? "ready"
   QV_SCC("Handle", "Handle", "Handle", "AppHandle")
   QV_CCONNECT()
-  IF DATA <> "-"
+  IF COUNT > 0
+    SEND_ROUND()
+  ELSEIF DATA <> "-"
     REST := DATA + "|"
     DO WHILE LEN(REST) > 0
       BLOCK := LEFT(REST, AT("|", REST) - 1)
@@ -74,7 +81,9 @@ ENDIF
 DO WHILE SEEN < LEN(QV_VARS)
   SEEN := SEEN + 1
   IF QV_VARS[SEEN][1] == QV_AS .AND. QV_VARS[SEEN][7] == "DATA_BLOCK"
-    ? "data", QV_VARS[SEEN][8]
+    IF COUNT == 0
+      ? "data", QV_VARS[SEEN][8]
+    ENDIF
     IF DATA == "-"
       QV_CSD(QV_VARS[SEEN][8])
     ELSE
@@ -83,7 +92,14 @@ DO WHILE SEEN < LEN(QV_VARS)
   ENDIF
 ENDDO
 IF SENT > 0 .AND. BACK >= SENT
-  ENDED := .T.
+  IF COUNT > 0 .AND. ROUNDS < COUNT
+    SEND_ROUND()
+  ELSE
+    ENDED := .T.
+    IF COUNT > 0
+      ? "back", BACK
+    ENDIF
+  ENDIF
 ENDIF
 IF ENDED
   QV_CDISCONNECT()
@@ -91,9 +107,23 @@ IF ENDED
 ENDIF
 RETURN NIL
 
+* One round of the quiet modes: one block, or all COUNT of them.
+PROCEDURE SEND_ROUND
+DO WHILE ROUNDS < COUNT
+  ROUNDS := ROUNDS + 1
+  SENT := SENT + LEN(DATA)
+  QV_CSD(DATA)
+  IF MODE == "bounce"
+    EXIT
+  ENDIF
+ENDDO
+RETURN NIL
+
 FUNCTION ONRECEIVE
 IF QV_RTSV()
-  ? "veto", QV_RVNAME()
+  IF COUNT == 0
+    ? "veto", QV_RVNAME()
+  ENDIF
   IF QV_RVNAME() == "SOCKET_CLOSED" .OR. QV_RVNAME() == "SOCKET_ERROR"
     ENDED := .T.
   ENDIF
