@@ -75,6 +75,17 @@ class Process {
     }
     return false;
   }
+  bool shows_times(const std::string& text, std::size_t times) const {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < give_up) {
+      const std::string out = output();
+      std::size_t found = 0;
+      for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++found;
+      if (found >= times) return true;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
+  }
   int status() {
     waited_ = true;
     return wait_status(spawned_.pid);
@@ -317,6 +328,30 @@ TEST(Gateway, ABoundProgramEchoesEveryByteValueToItsTcpClient) {
   ASSERT_TRUE(write_all(client, bytes));
   EXPECT_EQ(read_bytes(client, bytes.size()), bytes);
   client.reset();
+  EXPECT_EQ(server.status(), 0) << server.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// With multisend on, what the bound program sends reaches every accepted client; with feedback
+// on, each completed send comes back as a veto.
+TEST(Gateway, MultisendReachesEveryClientAndFeedbackAcknowledgesSends) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  const std::string port = closed_port();
+  Process server(site, "server", QVRUN,
+                 {kScripts + "/tcp_server.prg", "Multi", kLoopback, port, "all: ", "2", "multisend feedback"});
+  ASSERT_TRUE(server.shows("veto SOCKET_LISTENING\n")) << server.output() << server.errors();
+  Fd first = connect_to(port);
+  Fd second = connect_to(port);
+  ASSERT_TRUE(server.shows_times("THERE ARE CONNECTION", 2)) << server.output();
+  ASSERT_TRUE(write_all(first, "ping"));
+  EXPECT_EQ(read_bytes(first, 9), "all: ping");
+  EXPECT_EQ(read_bytes(second, 9), "all: ping");
+  EXPECT_TRUE(server.shows_times("veto SOCKET_SENT\n", 2)) << server.output();
+  first.reset();
+  second.reset();
   EXPECT_EQ(server.status(), 0) << server.errors();
   EXPECT_EQ(gateway.terminate(), 0);
 }

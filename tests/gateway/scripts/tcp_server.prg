@@ -2,10 +2,16 @@
 * through the gateway on its first pass, accepts each client with the socket class's
 * NEW_CONNECTION, prints every block and socket veto, answers each block with REPLY followed by
 * the block (REPLY "-" answers the block alone), and stops once CLIENTS clients have closed.
-FUNCTION MAIN(name, address, port, reply, clients)
+* OPTIONS may hold "multisend" (answers go to every client) and "feedback" (completed sends are
+* acknowledged).
+FUNCTION MAIN(name, address, port, reply, clients, options)
 QV_NEWSERVER(name, "Slave", "S1")
 QV_SVSL("3")
 QV_DSAP(name, address, port)
+IF options <> NIL
+  QV_OOP1("VSL3.MULTISEND", "multisend" $ options)
+  QV_OOP1("VSL3.FEEDBACK", "feedback" $ options)
+ENDIF
 REPLY := IIF(reply == "-", "", reply)
 CLIENTS := VAL(clients)
 CLOSED := 0
