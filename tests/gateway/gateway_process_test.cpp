@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,6 +95,7 @@ class Process {
     ::kill(spawned_.pid, SIGTERM);
     return status();
   }
+  void pause() { ::kill(spawned_.pid, SIGSTOP); }
   void kill_now() {
     ::kill(spawned_.pid, SIGKILL);
     waited_ = true;
@@ -353,6 +355,57 @@ TEST(Gateway, MultisendReachesEveryClientAndFeedbackAcknowledgesSends) {
   first.reset();
   second.reset();
   EXPECT_EQ(server.status(), 0) << server.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+std::int64_t message_count(const Site& site) {
+  TestRuntime reader;
+  TableLayer& tables = reader.rt.service<TableLayer>();
+  tables.select_free_area();
+  if (!tables.open_shared(reader.rt, site.tables() + "/QV2.DBF")) return -1;
+  const std::int64_t count = tables.record_count();
+  tables.close_all();
+  return count;
+}
+
+// Writes without blocking until the peer has taken nothing for a while; the bytes written.
+std::size_t flood(const Fd& fd) {
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+  const std::string chunk(64 * 1024, 'f');
+  std::size_t written = 0;
+  auto quiet_since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - quiet_since < std::chrono::milliseconds(500)) {
+    const ssize_t n = ::send(fd.get(), chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      quiet_since = std::chrono::steady_clock::now();
+    } else {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+  return written;
+}
+
+// A program that stops consuming holds back its peer: the gateway hands it one read's worth of
+// records and reads no more, so neither the table nor the gateway grows with what the peer sends.
+TEST(Gateway, APeerFasterThanItsProgramIsHeldBackByTcp) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener fast;
+  Process slow(site, "slow", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, fast.port(), "-"});
+  Fd peer = fast.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_TRUE(slow.shows("veto SOCKET_CONNECTED\n"));
+  const std::int64_t before = message_count(site);
+  slow.pause();
+  const std::size_t sent = flood(peer);
+  const std::int64_t grown = message_count(site) - before;
+  // One read of at most 16 KiB: 66 blocks of up to 250 bytes and the arrival veto.
+  constexpr std::int64_t kOneRead = 67;
+  EXPECT_GT(sent, std::size_t{16 * 1024});
+  EXPECT_LE(grown, kOneRead) << sent << " bytes sent";
   EXPECT_EQ(gateway.terminate(), 0);
 }
 
