@@ -2,8 +2,9 @@
 # A script talking to a TCP echo server through the gateway, against a client talking to the same
 # echo server directly over TCP, interleaved in one run (several rounds, medians):
 #  1. round trips per second: a 32-byte block sent and waited for, ROUNDTRIPS times;
-#  2. bytes per second: BLOCKS blocks of 250 bytes sent at once, all waited for.
-# Usage: bench/gateway_bench.sh [BIN_DIR] [ROUNDTRIPS] [BLOCKS] [ROUNDS]
+#  2. bytes per second: BLOCKS blocks of 250 bytes sent at once, all waited for;
+#  3. the idle gateway's CPU share over IDLE seconds with no traffic.
+# Usage: bench/gateway_bench.sh [BIN_DIR] [ROUNDTRIPS] [BLOCKS] [ROUNDS] [IDLE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,6 +12,7 @@ bin=$(cd "${1:-build/bin}" && pwd)
 roundtrips=${2:-100}
 blocks=${3:-200}
 rounds=${4:-3}
+idle=${5:-10}
 client="$root/tests/gateway/scripts/tcp_client.prg"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -81,7 +83,13 @@ for _ in $(seq "$rounds"); do
   g_bw+=("$(through stream "$blocks" "$large")")
   d_bw+=("$(direct stream "$blocks" "$large")")
 done
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$gateway/stat"; }
+sleep 1
+idle_start=$(cpu_ticks)
+sleep "$idle"
+idle_cpu=$(python3 -c "print(f'{100 * ($(cpu_ticks) - $idle_start) / $(getconf CLK_TCK) / $idle:.2f}')")
 kill -TERM "$gateway"; wait "$gateway"
+echo "idle gateway CPU over ${idle} s:              ${idle_cpu} %"
 
 python3 - "$roundtrips" "$blocks" "$(median "${g_rt[@]}")" "$(median "${d_rt[@]}")" \
   "$(median "${g_bw[@]}")" "$(median "${d_bw[@]}")" <<'PY'

@@ -45,6 +45,9 @@ constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 constexpr std::size_t kMaxWaitingBlocks = 4096;
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
+// After this long without work the gateway looks at the table less often.
+constexpr auto kSettling = std::chrono::milliseconds(200);
+constexpr auto kDeepIdleWait = std::chrono::milliseconds(3);
 // A waiting gateway still reads the table this often, whatever the folder's file system reports.
 constexpr auto kLongestIdle = std::chrono::milliseconds(100);
 
@@ -223,23 +226,26 @@ void Gateway::resume_consumed_reads() {
 
 // The network's handlers run here. A pass with nothing to do waits in the network until it has
 // work or the message table changes (its size: every append changes it); the table is only read
-// again then, or after kLongestIdle. While a server still has records to consume, the marks it
-// writes are looked for at every pass instead.
+// again then, or after kLongestIdle. The look at the size comes every millisecond, every few
+// once the gateway has been idle for a while. While a server still has records to consume, the
+// marks it writes are looked for at every pass instead.
 void Gateway::wait_when_idle(bool table_moved) {
   const std::size_t ran = io_.poll();
+  const auto now = std::chrono::steady_clock::now();
   const bool consumption_pending =
       std::any_of(links_.begin(), links_.end(), [](const auto& entry) { return entry.second->unconsumed != 0; });
-  if (!table_moved && ran == 0 && !stopping_) {
-    if (consumption_pending) {
-      if (io_.run_one_for(kIdleWait) > 0) io_.poll();
-    } else {
-      const auto give_up = std::chrono::steady_clock::now() + kLongestIdle;
-      while (!stopping_ && table_size() == table_size_ && std::chrono::steady_clock::now() < give_up)
-        if (io_.run_one_for(kIdleWait) > 0) {
-          io_.poll();
-          break;
-        }
-    }
+  if (table_moved || ran > 0 || stopping_) {
+    busy_at_ = now;
+  } else if (consumption_pending) {
+    if (io_.run_one_for(kIdleWait) > 0) io_.poll();
+  } else {
+    const auto wait = now - busy_at_ > kSettling ? kDeepIdleWait : kIdleWait;
+    const auto give_up = now + kLongestIdle;
+    while (!stopping_ && table_size() == table_size_ && std::chrono::steady_clock::now() < give_up)
+      if (io_.run_one_for(wait) > 0) {
+        io_.poll();
+        break;
+      }
   }
   // Taken before the next exchange step reads the table, so no append can slip between.
   table_size_ = table_size();

@@ -4,6 +4,7 @@
 // through its receive veto and input channel, and carries them to real TCP connections. What
 // arrives from the network goes back to the server as data blocks and vetos.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -90,6 +91,7 @@ class Gateway {
   std::int64_t last_position_ = -1;
   std::filesystem::path message_table_;
   std::uintmax_t table_size_ = 0;
+  std::chrono::steady_clock::time_point busy_at_{};
   bool announced_ = false;
   bool stopping_ = false;
 };
