@@ -409,6 +409,27 @@ TEST(Gateway, APeerFasterThanItsProgramIsHeldBackByTcp) {
   EXPECT_EQ(gateway.terminate(), 0);
 }
 
+// Clients beyond what one listening connection serves are closed at once; the others go on.
+TEST(Gateway, ABoundProgramServesABoundedNumberOfClients) {
+  constexpr std::size_t kMaxClients = 256;
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  const std::string port = closed_port();
+  Process server(site, "server", QVRUN, {kScripts + "/tcp_server.prg", "Many", kLoopback, port, "-", "0"});
+  ASSERT_TRUE(server.shows("veto SOCKET_LISTENING\n")) << server.output() << server.errors();
+  std::vector<Fd> clients;
+  for (std::size_t i = 0; i < kMaxClients; ++i) clients.push_back(connect_to(port));
+  ASSERT_TRUE(server.shows_times("THERE ARE CONNECTION", kMaxClients)) << server.errors();
+  const Fd one_too_many = connect_to(port);
+  ASSERT_GE(one_too_many.get(), 0);
+  EXPECT_EQ(read_bytes(one_too_many, 1), "");
+  ASSERT_TRUE(write_all(clients.front(), "still here"));
+  EXPECT_EQ(read_bytes(clients.front(), 10), "still here");
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
 // A gateway killed while bytes stream leaves the tables usable; a new one serves new connections.
 TEST(Gateway, AGatewayKilledMidStreamIsReplacedByARestartedOne) {
   Site site;

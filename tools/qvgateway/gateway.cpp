@@ -43,6 +43,8 @@ constexpr int kDeclareResistance = 1;
 // A server that does not read cannot make the gateway hold more than this for one connection.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 constexpr std::size_t kMaxWaitingBlocks = 4096;
+// A listening connection serves at most this many clients at once; more are closed at once.
+constexpr std::size_t kMaxClientsPerBind = 256;
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 // After this long without work the gateway looks at the table less often.
@@ -338,6 +340,11 @@ void Gateway::accept_next(const LinkRef& listener) {
     if (listener->forgotten || is_silent(ec) || !listener->acceptor) return;
     if (ec) {
       tell(*listener, kErrorVeto, "accept " + listener->peer + ": " + ec.message());
+      return accept_next(listener);
+    }
+    if (clients_of(listener->number).size() >= kMaxClientsPerBind) {
+      std::error_code ignored;
+      socket.close(ignored);
       return accept_next(listener);
     }
     const std::int64_t number = writer_.append({{RecordKind::Connect, listener->server, 0, {}}});
