@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3 python3-dbfread
   # dynamic calls
   libffi-dev
+  # the network gateway (standalone Asio, header-only)
+  libasio-dev
   # GUI kit and video
   libfltk1.3-dev libx11-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-x

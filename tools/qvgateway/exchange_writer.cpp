@@ -1,0 +1,64 @@
+#include "exchange_writer.hpp"
+
+#include "qv/exchange_tables.hpp"
+#include "qv/records.hpp"
+#include "qv/runtime.hpp"
+#include "qv/table_layer.hpp"
+#include "qv/text.hpp"
+
+namespace qv::gateway {
+
+namespace {
+
+constexpr std::string_view kMessageTable = "QV2.DBF";
+constexpr std::string_view kNotAccepted = "FALSE";
+
+FieldValues fields_of(Runtime& rt, const OutgoingRecord& r) {
+  const Array& me = rt.active_server_record();
+  const std::string op_code(1, static_cast<char>(r.kind));
+  if (r.kind == RecordKind::Connect)
+    return {{"OP_CODE", op_code},
+            {"QV_R1", me[server::kName].text()},
+            {"QV_R2", me[server::kType].text()},
+            {"QV_R3", me[server::kEigenvalue].text()},
+            {"QV_R4", r.server},
+            {"QV_R5", std::string(kNotAccepted)}};
+  FieldValues fields{{"OP_CODE", op_code},
+                     {"QV_R1", me[server::kName].text()},
+                     {"QV_R2", r.server},
+                     {"QV_R4", number_to_text(static_cast<double>(r.connection))}};
+  if (r.kind != RecordKind::Disconnect) {
+    fields.emplace_back("QV_R3", r.text);
+    fields.emplace_back("QV_R5", std::string(kNotAccepted));
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::int64_t ExchangeWriter::append(const std::vector<OutgoingRecord>& records) {
+  if (records.empty()) return 0;
+  TableLayer& tables = rt_.service<TableLayer>();
+  open_exchange_table(rt_, kMessageTable);
+  std::int64_t last = 0;
+  for (const OutgoingRecord& r : records) {
+    if (!append_exchange_record(rt_, fields_of(rt_, r))) continue;
+    last = tables.record_number();
+    if (r.kind == RecordKind::Connect)
+      if (const ArrayRef& list = rt_.active_server_record()[server::kOpenConnections].array()) list->push(last);
+  }
+  close_exchange_table(rt_);
+  return last;
+}
+
+std::vector<bool> ExchangeWriter::consumed(const std::vector<std::int64_t>& numbers) {
+  std::vector<bool> marks(numbers.size(), false);
+  if (numbers.empty()) return marks;
+  TableLayer& tables = rt_.service<TableLayer>();
+  open_exchange_table(rt_, kMessageTable);
+  for (std::size_t i = 0; i < numbers.size(); ++i) marks[i] = tables.go_to(numbers[i]) && tables.is_deleted();
+  close_exchange_table(rt_);
+  return marks;
+}
+
+}  // namespace qv::gateway

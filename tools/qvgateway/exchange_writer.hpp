@@ -1,0 +1,38 @@
+#pragma once
+// The gateway's side of the message table: records to the servers it serves, written as any
+// partner writes them, and the deletion marks that tell it what a server has consumed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+class Runtime;
+}
+
+namespace qv::gateway {
+
+enum class RecordKind : char { Connect = '1', Veto = '2', Data = '3', Disconnect = '4' };
+
+struct OutgoingRecord {
+  RecordKind kind;
+  std::string server;           // the addressee
+  std::int64_t connection = 0;  // unused for a connect request
+  std::string text;             // the data block or veto name
+};
+
+class ExchangeWriter {
+ public:
+  explicit ExchangeWriter(Runtime& rt) : rt_(rt) {}
+
+  // Appends the records in order within one opening of the table; the number of the last one
+  // appended, 0 when none was. A connect request's number joins the gateway's connection list.
+  std::int64_t append(const std::vector<OutgoingRecord>& records);
+  // For each number, whether that record carries the deletion mark (a record not there yet: false).
+  std::vector<bool> consumed(const std::vector<std::int64_t>& numbers);
+
+ private:
+  Runtime& rt_;
+};
+
+}  // namespace qv::gateway

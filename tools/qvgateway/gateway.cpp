@@ -1,0 +1,517 @@
+#include "gateway.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <initializer_list>
+
+#include "block_codec.hpp"
+#include "qv/exchange_table_fields.hpp"
+#include "qv/fire_loop.hpp"
+#include "qv/records.hpp"
+#include "qv/runtime.hpp"
+#include "qv/store_records.hpp"
+#include "qv/text.hpp"
+
+namespace qv::gateway {
+
+namespace {
+
+using asio::ip::tcp;
+
+constexpr std::string_view kServerType = "GATEWAY";
+constexpr std::string_view kEigenvalue = "GW";
+constexpr std::string_view kReceiveVeto = "GATEWAY_RECEIVE";
+constexpr std::string_view kInputChannel = "GATEWAY_INPUT";
+constexpr std::string_view kReceiveAddress = "Circuits\\GatewayVetos\\In\\Receive";
+constexpr std::string_view kTickAddress = "Circuits\\Gateway\\Pass\\Tick";
+constexpr std::string_view kReceiveFunction = "QVGW_RECEIVE";
+constexpr std::string_view kTickFunction = "QVGW_TICK";
+constexpr std::string_view kDataBlockName = "DATA_BLOCK";
+constexpr std::string_view kReadyLine = "ready";
+
+constexpr std::int64_t kArrivedConnect = 1;
+constexpr std::int64_t kArrivedData = 2;
+constexpr std::int64_t kArrivedVeto = 3;
+constexpr int kDeclareData = 1;
+constexpr int kDeclareConnection = 4;
+constexpr int kDeclareCircuit = 2;
+constexpr int kDeclareVeto = 3;
+constexpr int kDeclareResistance = 1;
+
+// A server that does not read cannot make the gateway hold more than this for one connection.
+constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+constexpr std::size_t kMaxWaitingBlocks = 4096;
+// A listening connection serves at most this many clients at once; more are closed at once.
+constexpr std::size_t kMaxClientsPerBind = 256;
+// An idle pass waits this long for the network before it reads the table again.
+constexpr auto kIdleWait = std::chrono::milliseconds(1);
+// After this long without work the gateway looks at the table less often.
+constexpr auto kSettling = std::chrono::milliseconds(200);
+constexpr auto kDeepIdleWait = std::chrono::milliseconds(3);
+// A waiting gateway still reads the table this often, whatever the folder's file system reports.
+constexpr auto kLongestIdle = std::chrono::milliseconds(100);
+
+constexpr std::size_t kBlockWidth = exchange_tables::kDataWidth;
+
+Value call(Runtime& rt, std::string_view name, std::initializer_list<Value> args = {}) {
+  const std::vector<Value> values(args);
+  return rt.call(name, values);
+}
+
+std::string joined_bytes(const std::vector<std::string>& blocks) {
+  std::string bytes;
+  for (const std::string& b : blocks) bytes += decode_block(b);
+  return bytes;
+}
+
+bool is_silent(const std::error_code& ec) { return ec == asio::error::operation_aborted; }
+
+}  // namespace
+
+Gateway::Gateway(Runtime& rt, asio::io_context& io, std::ostream& ready)
+    : rt_(rt), io_(io), ready_(ready), signals_(io, SIGTERM, SIGINT), writer_(rt) {}
+
+void Gateway::serve(const std::string& folder) {
+  signals_.async_wait([this](const std::error_code& ec, int) {
+    if (!ec) stopping_ = true;
+  });
+  message_table_ = std::filesystem::path(folder) / exchange_tables::kMessageFile;
+  declare(folder);
+  qv_fireon(rt_);
+  stop_everything();
+}
+
+void Gateway::declare(const std::string& folder) {
+  rt_.functions().set(kReceiveFunction, [this](Runtime&, Args) {
+    on_receive();
+    return Value();
+  });
+  rt_.functions().set(kTickFunction, [this](Runtime&, Args) {
+    on_tick();
+    return Value();
+  });
+  call(rt_, "QV_SVSL", {"2"});
+  call(rt_, "QV_SVSP", {folder});
+  call(rt_, "QV_NEWSERVER", {kGatewayName, kServerType, kEigenvalue});
+  server_ = rt_.active_server();
+
+  // The input channel's place in the data store.
+  rt_.set_global(Global::Flag, Value(kDeclareData));
+  rt_.set_global(Global::Flag2, Value(kDeclareData));
+  rt_.set_global(Global::Flag3, Value(kDeclareData));
+  call(rt_, "QV_NEWATOM", {"GatewayInbox"});
+  call(rt_, "QV_NEWSHELL", {"Blocks"});
+  call(rt_, "QV_NEWSUBSHELL", {"Waiting"});
+
+  rt_.set_global(Global::Flag, Value(kDeclareConnection));
+  rt_.set_global(Global::Flag3, Value(kDeclareVeto));
+  call(rt_, "QV_NEWVETO", {kReceiveVeto});
+  call(rt_, "QV_NEWCIRCUIT", {"GatewayVetos"});
+  call(rt_, "QV_NEWBRANCH", {"In"});
+  call(rt_, "QV_NRESIS", {"Receive"});
+  call(rt_, "QV_NEWCHANNEL", {kInputChannel});
+  call(rt_, "QV_NEWATOM", {"GatewayInbox"});
+  call(rt_, "QV_NEWSHELL", {"Blocks"});
+  call(rt_, "QV_NEWSUBSHELL", {"Waiting"});
+
+  rt_.set_global(Global::Flag3, Value(kDeclareCircuit));
+  call(rt_, "QV_NEWCIRCUIT", {"Gateway"});
+  call(rt_, "QV_MSWITCH", {"ON"});
+  call(rt_, "QV_NEWBRANCH", {"Pass"});
+  call(rt_, "QV_BSWITCH", {"ON"});
+  call(rt_, "QV_NRESIS", {"Tick"});
+
+  rt_.set_global(Global::Flag3, Value(kDeclareResistance));
+  call(rt_, "QV_RECVETO", {kReceiveVeto});
+  call(rt_, "QV_SICH", {kInputChannel});
+  call(rt_, "QV_NEWR", {std::string(kReceiveFunction) + "()", kReceiveAddress});
+  call(rt_, "QV_NEWR", {std::string(kTickFunction) + "()", kTickAddress});
+}
+
+// --- from the servers ------------------------------------------------------------------------
+
+void Gateway::on_receive() {
+  Array& me = rt_.active_server_record();
+  const std::int64_t kind = me[server::kArrivalKind].integer();
+  if (kind == kArrivedConnect) {
+    call(rt_, "QV_ACCCON");
+    auto link = std::make_shared<Link>();
+    link->number = me[server::kCurrentConnection].integer();
+    link->server = std::string(trim(rt_.sysmem(slot::kSenderName).text()));
+    links_[link->number] = link;
+    return;
+  }
+  if (kind == kArrivedData) {
+    data_connection_ = me[server::kCurrentConnection].integer();
+    return;
+  }
+  if (kind == kArrivedVeto)
+    if (const LinkRef link = find(me[server::kCurrentConnection].integer()))
+      command(link, upper(trim(me[server::kLastVeto].text())));
+}
+
+// Runs after every exchange step: the step's data block joins its connection, connections the
+// step closed are forgotten, and the network gets its turn.
+void Gateway::on_tick() {
+  if (!announced_) {
+    announced_ = true;
+    ready_ << kReadyLine << std::endl;
+  }
+  collect_data_blocks();
+  forget_disconnected();
+  const std::int64_t position = rt_.active_server_record()[server::kReadPosition].integer();
+  const bool table_moved = position != last_position_;
+  last_position_ = position;
+  resume_consumed_reads();
+  wait_when_idle(table_moved);
+  if (stopping_) {
+    stop_everything();
+    call(rt_, "QV_SHUTDOWN");
+  }
+}
+
+void Gateway::collect_data_blocks() {
+  Array& vars = rt_.table(Global::Vars);
+  std::vector<std::size_t> taken;
+  std::vector<std::string> blocks;
+  for (std::size_t i = 1; i <= vars.size(); ++i) {
+    const ArrayRef& e = vars[i].array();
+    if (!e || e->size() < electron::kValue || e->at(electron::kServer).integer() != server_ ||
+        e->at(electron::kName).text() != kDataBlockName)
+      continue;
+    taken.push_back(i);
+    blocks.push_back(e->at(electron::kValue).text());
+  }
+  // Consumed blocks leave the store, so a long-running gateway does not grow.
+  for (auto i = taken.rbegin(); i != taken.rend(); ++i) vars.erase(*i);
+  const LinkRef link = find(data_connection_);
+  if (!link) return;
+  for (std::string& block : blocks) {
+    if (link->args.size() >= kMaxWaitingBlocks) {
+      link->args.clear();
+      tell(*link, kErrorVeto, "too many data blocks without a command; they were dropped");
+    }
+    link->args.push_back(std::move(block));
+  }
+}
+
+void Gateway::forget_disconnected() {
+  const ArrayRef& list = rt_.active_server_record()[server::kOpenConnections].array();
+  std::vector<std::int64_t> gone;
+  for (const auto& [number, link] : links_) {
+    bool listed = false;
+    if (list)
+      for (const Value& n : list->items()) listed = listed || n.integer() == number;
+    if (!listed) gone.push_back(number);
+  }
+  for (const std::int64_t number : gone) forget(number);
+}
+
+void Gateway::resume_consumed_reads() {
+  std::vector<LinkRef> waiting;
+  std::vector<std::int64_t> numbers;
+  for (const auto& [number, link] : links_)
+    if (link->unconsumed != 0) {
+      waiting.push_back(link);
+      numbers.push_back(link->unconsumed);
+    }
+  if (waiting.empty()) return;
+  const std::vector<bool> consumed = writer_.consumed(numbers);
+  for (std::size_t i = 0; i < waiting.size(); ++i)
+    if (consumed[i]) {
+      waiting[i]->unconsumed = 0;
+      read_next(waiting[i]);
+    }
+}
+
+// The network's handlers run here. A pass with nothing to do waits in the network until it has
+// work or the message table changes (its size: every append changes it); the table is only read
+// again then, or after kLongestIdle. The look at the size comes every millisecond, every few
+// once the gateway has been idle for a while. While a server still has records to consume, the
+// marks it writes are looked for at every pass instead.
+void Gateway::wait_when_idle(bool table_moved) {
+  const std::size_t ran = io_.poll();
+  const auto now = std::chrono::steady_clock::now();
+  const bool consumption_pending =
+      std::any_of(links_.begin(), links_.end(), [](const auto& entry) { return entry.second->unconsumed != 0; });
+  if (table_moved || ran > 0 || stopping_) {
+    busy_at_ = now;
+  } else if (consumption_pending) {
+    if (io_.run_one_for(kIdleWait) > 0) io_.poll();
+  } else {
+    const auto wait = now - busy_at_ > kSettling ? kDeepIdleWait : kIdleWait;
+    const auto give_up = now + kLongestIdle;
+    while (!stopping_ && table_size() == table_size_ && std::chrono::steady_clock::now() < give_up)
+      if (io_.run_one_for(wait) > 0) {
+        io_.poll();
+        break;
+      }
+  }
+  // Taken before the next exchange step reads the table, so no append can slip between.
+  table_size_ = table_size();
+}
+
+std::uintmax_t Gateway::table_size() const {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(message_table_, ec);
+  return ec ? 0 : size;
+}
+
+void Gateway::stop_everything() {
+  for (const auto& [number, link] : links_) close_network(link);
+  links_.clear();
+  signals_.cancel();
+}
+
+// --- commands ----------------------------------------------------------------------------------
+
+void Gateway::command(const LinkRef& link, const std::string& name) {
+  const std::vector<std::string> args = std::move(link->args);
+  link->args.clear();
+  const auto address_and_port = [&](std::string& host, std::string& port) {
+    if (args.size() < 2) return false;
+    host = std::string(trim(decode_block(args[args.size() - 2])));
+    port = std::string(trim(decode_block(args.back())));
+    return true;
+  };
+  std::string host, port;
+  if (name == "CONNECT") {
+    if (!address_and_port(host, port)) return fail(link, "connect: an address and a port are expected");
+    return connect(link, host, port);
+  }
+  if (name == "BIND") {
+    if (!address_and_port(host, port)) return fail(link, "bind: an address and a port are expected");
+    return bind(link, host, port);
+  }
+  if (name == "SENDDATA" || name == "SENDVETO") return send(link, joined_bytes(args));
+  if (name == "CLOSE") return close_command(link);
+  if (name == "MULTISENDON" || name == "MULTISENDOFF") link->multisend = name == "MULTISENDON";
+  if (name == "FEEDBACKON" || name == "FEEDBACKOFF") link->feedback = name == "FEEDBACKON";
+}
+
+void Gateway::connect(const LinkRef& link, const std::string& host, const std::string& port) {
+  if (link->socket || link->acceptor || link->connecting) return fail(link, "connect " + host + ":" + port + ": already open");
+  link->peer = host + ":" + port;
+  link->connecting = true;
+  link->resolver.emplace(io_);
+  link->resolver->async_resolve(host, port, [this, link](const std::error_code& ec, tcp::resolver::results_type found) {
+    if (link->forgotten || is_silent(ec)) return;
+    if (ec) return fail(link, "connect " + link->peer + ": " + ec.message());
+    link->socket.emplace(io_);
+    asio::async_connect(*link->socket, found, [this, link](const std::error_code& error, const tcp::endpoint&) {
+      if (link->forgotten || is_silent(error)) return;
+      link->connecting = false;
+      if (error) return fail(link, "connect " + link->peer + ": " + error.message());
+      tell(*link, kConnectedVeto);
+      read_next(link);
+      write_next(link);
+    });
+  });
+}
+
+void Gateway::bind(const LinkRef& link, const std::string& host, const std::string& port) {
+  if (link->socket || link->acceptor) return fail(link, "bind " + host + ":" + port + ": already open");
+  link->peer = host + ":" + port;
+  link->resolver.emplace(io_);
+  link->resolver->async_resolve(host, port, [this, link](const std::error_code& ec, tcp::resolver::results_type found) {
+    if (link->forgotten || is_silent(ec)) return;
+    if (ec) return fail(link, "bind " + link->peer + ": " + ec.message());
+    std::error_code error;
+    const tcp::endpoint where = found.begin()->endpoint();
+    tcp::acceptor& acceptor = link->acceptor.emplace(io_);
+    acceptor.open(where.protocol(), error);
+    if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) acceptor.bind(where, error);
+    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error) {
+      tell(*link, kListeningVeto);
+      return accept_next(link);
+    }
+    link->acceptor.reset();
+    fail(link, "bind " + link->peer + ": " + error.message());
+  });
+}
+
+// Each accepted client becomes a connection of its own: a connect request to the bound server.
+void Gateway::accept_next(const LinkRef& listener) {
+  listener->acceptor->async_accept([this, listener](const std::error_code& ec, tcp::socket socket) {
+    if (listener->forgotten || is_silent(ec) || !listener->acceptor) return;
+    if (ec) {
+      tell(*listener, kErrorVeto, "accept " + listener->peer + ": " + ec.message());
+      return accept_next(listener);
+    }
+    if (clients_of(listener->number).size() >= kMaxClientsPerBind) {
+      std::error_code ignored;
+      socket.close(ignored);
+      return accept_next(listener);
+    }
+    const std::int64_t number = writer_.append({{RecordKind::Connect, listener->server, 0, {}}});
+    if (number != 0) {
+      auto client = std::make_shared<Link>();
+      client->number = number;
+      client->server = listener->server;
+      client->bind = listener->number;
+      client->opened_by_gateway = true;
+      std::error_code where_error;
+      const tcp::endpoint remote = socket.remote_endpoint(where_error);
+      client->peer = remote.address().to_string() + ":" + std::to_string(remote.port());
+      client->socket.emplace(std::move(socket));
+      links_[number] = client;
+      read_next(client);
+    }
+    accept_next(listener);
+  });
+}
+
+// What the bound server sends goes to every accepted client with MULTISEND on, else only to the
+// client of the connection it was sent on.
+void Gateway::send(const LinkRef& link, const std::string& bytes) {
+  const Link* bound = link->acceptor ? link.get() : bind_of(*link);
+  if (bound && bound->multisend) {
+    for (const LinkRef& client : clients_of(bound->number)) queue_write(client, bytes);
+    return;
+  }
+  if (link->acceptor) return fail(link, "send " + link->peer + ": no client on a listening connection");
+  if (!link->socket && !link->connecting)
+    return fail(link, "send" + (link->peer.empty() ? std::string() : " " + link->peer) + ": not connected");
+  queue_write(link, bytes);
+}
+
+void Gateway::queue_write(const LinkRef& target, const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (target->queued + bytes.size() > kMaxQueuedBytes) {
+    fail(target, "send " + target->peer + ": the peer is not reading; " + std::to_string(target->queued) +
+                     " bytes are waiting");
+    if (target->opened_by_gateway) disconnect(target);
+    return;
+  }
+  target->out.push_back(bytes);
+  target->queued += bytes.size();
+  write_next(target);
+}
+
+void Gateway::write_next(const LinkRef& link) {
+  if (link->writing || link->connecting || link->out.empty() || !link->socket || !link->socket->is_open()) return;
+  link->writing = true;
+  asio::async_write(*link->socket, asio::buffer(link->out.front()), [this, link](const std::error_code& ec, std::size_t n) {
+    link->writing = false;
+    if (link->forgotten || is_silent(ec)) return;
+    if (ec) {
+      fail(link, "send " + link->peer + ": " + ec.message());
+      if (link->opened_by_gateway) disconnect(link);
+      return;
+    }
+    link->queued -= n;
+    link->out.pop_front();
+    const Link* bound = bind_of(*link);
+    if (link->feedback || (bound && bound->feedback)) tell(*link, kSentVeto);
+    write_next(link);
+  });
+}
+
+// Bytes from the network go to the server as data blocks and DATA_ARRIVAL; the next read waits
+// until the server has consumed them, so a fast peer meets a slow server's pace.
+void Gateway::read_next(const LinkRef& link) {
+  if (link->reading || link->unconsumed != 0 || !link->socket || !link->socket->is_open()) return;
+  link->reading = true;
+  link->socket->async_read_some(asio::buffer(link->in), [this, link](const std::error_code& ec, std::size_t n) {
+    link->reading = false;
+    if (link->forgotten || is_silent(ec)) return;
+    if (ec == asio::error::eof) return peer_gone(link);
+    if (ec) {
+      fail(link, "receive " + link->peer + ": " + ec.message());
+      if (link->opened_by_gateway) disconnect(link);
+      return;
+    }
+    std::vector<OutgoingRecord> records;
+    for (std::string& block : encode_blocks(std::string_view(link->in.data(), n), kBlockWidth))
+      records.push_back({RecordKind::Data, link->server, link->number, std::move(block)});
+    records.push_back({RecordKind::Veto, link->server, link->number, std::string(kDataArrivalVeto)});
+    link->unconsumed = writer_.append(records);
+    read_next(link);
+  });
+}
+
+void Gateway::close_network(const LinkRef& link) {
+  std::error_code ignored;
+  if (link->resolver) link->resolver->cancel();
+  if (link->socket) link->socket->close(ignored);
+  if (link->acceptor) link->acceptor->close(ignored);
+  link->socket.reset();
+  link->acceptor.reset();
+  link->connecting = false;
+  link->out.clear();
+  link->queued = 0;
+  link->unconsumed = 0;
+}
+
+// CLOSE from the server; the connection itself is forgotten at its disconnect record.
+void Gateway::close_command(const LinkRef& link) {
+  if (link->acceptor)
+    for (const LinkRef& client : clients_of(link->number)) {
+      close_network(client);
+      disconnect(client);
+    }
+  close_network(link);
+}
+
+void Gateway::peer_gone(const LinkRef& link) {
+  tell(*link, kClosedVeto, "closed by " + link->peer);
+  close_network(link);
+  if (link->opened_by_gateway) disconnect(link);
+}
+
+// Ends a connection the gateway opened: the disconnect record, then it is gone here too.
+void Gateway::disconnect(const LinkRef& link) {
+  writer_.append({{RecordKind::Disconnect, link->server, link->number, {}}});
+  if (const ArrayRef& list = rt_.server_record(server_)->at(server::kOpenConnections).array())
+    for (std::size_t i = list->size(); i >= 1; --i)
+      if (list->at(i).integer() == link->number) list->erase(i);
+  forget(link->number);
+}
+
+void Gateway::forget(std::int64_t number) {
+  const LinkRef link = find(number);
+  if (!link) return;
+  if (link->acceptor)
+    for (const LinkRef& client : clients_of(number)) client->bind = 0;
+  link->forgotten = true;
+  close_network(link);
+  links_.erase(number);
+}
+
+// --- to the servers ------------------------------------------------------------------------------
+
+void Gateway::tell(const Link& link, std::string_view veto, std::string_view text) {
+  std::vector<OutgoingRecord> records;
+  for (std::string& block : encode_blocks(text, kBlockWidth))
+    records.push_back({RecordKind::Data, link.server, link.number, std::move(block)});
+  records.push_back({RecordKind::Veto, link.server, link.number, std::string(veto)});
+  writer_.append(records);
+}
+
+void Gateway::fail(const LinkRef& link, const std::string& text) {
+  tell(*link, kErrorVeto, text);
+  close_network(link);
+}
+
+Gateway::LinkRef Gateway::find(std::int64_t number) const {
+  const auto it = links_.find(number);
+  return it == links_.end() ? nullptr : it->second;
+}
+
+const Link* Gateway::bind_of(const Link& link) const {
+  if (link.bind == 0) return nullptr;
+  return find(link.bind).get();
+}
+
+std::vector<Gateway::LinkRef> Gateway::clients_of(std::int64_t bind_number) const {
+  std::vector<LinkRef> clients;
+  for (const auto& [number, link] : links_)
+    if (link->bind == bind_number && bind_number != 0) clients.push_back(link);
+  return clients;
+}
+
+}  // namespace qv::gateway

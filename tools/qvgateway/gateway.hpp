@@ -1,0 +1,99 @@
+#pragma once
+// The gateway server "TCPIP": a server of the runtime at storage level 2 that accepts every
+// connect request addressed to it, takes the data blocks and command vetos of each connection
+// through its receive veto and input channel, and carries them to real TCP connections. What
+// arrives from the network goes back to the server as data blocks and vetos.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <asio.hpp>
+
+#include "exchange_writer.hpp"
+#include "gateway_link.hpp"
+
+namespace qv {
+class Runtime;
+}
+
+namespace qv::gateway {
+
+// The vetos the gateway sends; a server declares those it wants to act on.
+inline constexpr std::string_view kDataArrivalVeto = "DATA_ARRIVAL";
+inline constexpr std::string_view kConnectedVeto = "SOCKET_CONNECTED";
+inline constexpr std::string_view kListeningVeto = "SOCKET_LISTENING";
+inline constexpr std::string_view kClosedVeto = "SOCKET_CLOSED";
+inline constexpr std::string_view kErrorVeto = "SOCKET_ERROR";
+inline constexpr std::string_view kSentVeto = "SOCKET_SENT";
+
+inline constexpr std::string_view kGatewayName = "TCPIP";
+
+class Gateway {
+ public:
+  // `ready` receives one line once the gateway reads the table.
+  Gateway(Runtime& rt, asio::io_context& io, std::ostream& ready);
+  Gateway(const Gateway&) = delete;
+  Gateway& operator=(const Gateway&) = delete;
+
+  // Registers the server in the folder and runs its fire loop until SIGTERM or SIGINT.
+  void serve(const std::string& folder);
+
+ private:
+  using LinkRef = std::shared_ptr<Link>;
+
+  void declare(const std::string& folder);
+  void on_receive();
+  void on_tick();
+
+  void collect_data_blocks();
+  void forget_disconnected();
+  void resume_consumed_reads();
+  void wait_when_idle(bool table_moved);
+  void stop_everything();
+  std::uintmax_t table_size() const;
+
+  void command(const LinkRef& link, const std::string& name);
+  void connect(const LinkRef& link, const std::string& host, const std::string& port);
+  void bind(const LinkRef& link, const std::string& host, const std::string& port);
+  void accept_next(const LinkRef& listener);
+  void send(const LinkRef& link, const std::string& bytes);
+  void queue_write(const LinkRef& target, const std::string& bytes);
+  void write_next(const LinkRef& link);
+  void read_next(const LinkRef& link);
+  void close_network(const LinkRef& link);
+  void close_command(const LinkRef& link);
+  void peer_gone(const LinkRef& link);
+  void disconnect(const LinkRef& link);
+  void forget(std::int64_t number);
+
+  // Records to the link's server: the text as data blocks (if any), then the veto.
+  void tell(const Link& link, std::string_view veto, std::string_view text = {});
+  void fail(const LinkRef& link, const std::string& text);
+  LinkRef find(std::int64_t number) const;
+  const Link* bind_of(const Link& link) const;
+  std::vector<LinkRef> clients_of(std::int64_t bind_number) const;
+
+  Runtime& rt_;
+  asio::io_context& io_;
+  std::ostream& ready_;
+  asio::signal_set signals_;
+  ExchangeWriter writer_;
+  std::map<std::int64_t, LinkRef> links_;
+  std::int64_t server_ = 0;
+  std::int64_t data_connection_ = 0;
+  std::int64_t last_position_ = -1;
+  std::filesystem::path message_table_;
+  std::uintmax_t table_size_ = 0;
+  std::chrono::steady_clock::time_point busy_at_{};
+  bool announced_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace qv::gateway
