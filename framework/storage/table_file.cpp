@@ -1,22 +1,16 @@
 #include "table_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <vector>
 
+#include "qv/os_file.hpp"
 #include "qv/text.hpp"
 
 namespace qv {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kAccessDenied = 5;
 constexpr int kTmYearBase = 1900;
 
 struct Today {
@@ -30,34 +24,14 @@ Today today() {
   return {t.tm_year + kTmYearBase, t.tm_mon + 1, t.tm_mday};
 }
 
-int os_code_of(int error) {
-  if (error == ENOENT || error == ENOTDIR) return kFileNotFound;
-  if (error == EACCES || error == EPERM || error == EROFS) return kAccessDenied;
-  return error;
-}
-
 std::string native_path(std::string_view path) {
   std::string p(path);
   std::replace(p.begin(), p.end(), '\\', '/');
   return p;
 }
 
-// Reads exactly `size` bytes at `offset`; false when the file ends first or on error.
-bool read_at(int fd, std::uint64_t offset, char* into, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::uint64_t file_size(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
+using os::file_size;
+using os::read_at;
 
 }  // namespace
 
@@ -72,20 +46,20 @@ std::string TableFile::alias_of(std::string_view path) {
 TableFile::Opened TableFile::open_shared(const std::string& path) {
   Opened result;
   const std::string native = native_path(path);
-  const int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    result.os_code = os_code_of(errno);
+  const os::FileOpen opened = os::open_read_write(native);
+  const os::FileHandle fd = opened.handle;
+  if (fd == os::kNoFile) {
+    result.os_code = opened.os_code;
     result.problem = "cannot open the file";
     return result;
   }
   auto fail = [&](std::string problem, int os_code) {
-    ::close(fd);
+    os::close_file(fd);
     result.problem = std::move(problem);
     result.os_code = os_code;
     return std::move(result);
   };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file", 0);
+  if (!os::is_regular_file(fd)) return fail("not a regular file", 0);
 
   TableLocks marker(fd);
   if (!marker.open_shared()) {
@@ -110,12 +84,12 @@ TableFile::Opened TableFile::open_shared(const std::string& path) {
   return result;
 }
 
-TableFile::TableFile(int fd, std::string path, std::string alias, dbf::Header header)
+TableFile::TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header)
     : fd_(fd), path_(std::move(path)), alias_(std::move(alias)), header_(std::move(header)), locks_(fd) {}
 
 TableFile::~TableFile() {
   // Closing the only descriptor of this open file drops every lock it held.
-  ::close(fd_);
+  os::close_file(fd_);
 }
 
 std::uint32_t TableFile::records_in_file() {
@@ -147,13 +121,7 @@ std::string TableFile::read(const dbf::Field& f) {
 }
 
 bool TableFile::write_at(std::uint64_t offset, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
+  if (!os::write_at(fd_, offset, bytes)) return false;
   dirty_ = true;
   return true;
 }
@@ -202,7 +170,7 @@ bool TableFile::commit() {
   bytes += dbf::kEndOfFile;
   bool ok = write_at(dbf::record_offset(header_, number), bytes);
   // The record must be on disk before a header that counts it.
-  ok = ok && ::fdatasync(fd_) == 0;
+  ok = ok && os::sync_data(fd_);
   if (ok) {
     std::vector<char> head(dbf::kHeaderSize);
     ok = read_at(fd_, 0, head.data(), head.size());
@@ -220,7 +188,7 @@ bool TableFile::commit() {
 bool TableFile::flush() {
   bool ok = commit();
   if (dirty_) {
-    ok = ::fdatasync(fd_) == 0 && ok;
+    ok = os::sync_data(fd_) && ok;
     dirty_ = false;
   }
   return ok;

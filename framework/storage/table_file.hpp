@@ -58,17 +58,17 @@ class TableFile {
   // Writes an appended record to the file (record, end-of-file byte, then the header's count)
   // and releases the append lock; false on a write error.
   bool commit();
-  // Commits and makes every change durable (write, then fdatasync); false on a write error.
+  // Commits and makes every change durable (write, then a durable flush); false on a write error.
   bool flush();
 
  private:
-  TableFile(int fd, std::string path, std::string alias, dbf::Header header);
+  TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header);
   std::uint32_t records_in_file();
   // The current record's bytes, fresh from the file or the appended buffer.
   std::string current_record();
   bool write_at(std::uint64_t offset, std::string_view bytes);
 
-  int fd_;
+  os::FileHandle fd_;
   std::string path_;
   std::string alias_;
   dbf::Header header_;

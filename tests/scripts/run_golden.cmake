@@ -1,9 +1,10 @@
 # Runs one golden script and compares what it printed and how it ended with the expected files.
+# EMULATOR, when set, runs the program (Wine for the Windows build).
 set(args "")
 if(EXISTS ${DIR}/${NAME}.args)
   file(STRINGS ${DIR}/${NAME}.args args)
 endif()
-execute_process(COMMAND ${QVRUN} ${NAME}.prg ${args}
+execute_process(COMMAND ${EMULATOR} ${QVRUN} ${NAME}.prg ${args}
   WORKING_DIRECTORY ${DIR}
   INPUT_FILE /dev/null
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)

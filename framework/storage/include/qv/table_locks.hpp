@@ -1,9 +1,9 @@
 #pragma once
 // Byte-range locks on a table file, the one scheme every process sharing a folder uses.
 //
-// All locks are Linux open-file-description locks (F_OFD_SETLK): they belong to the open file,
-// so closing some other descriptor of the same file in the process does not drop them, and two
-// opens of one file conflict even inside one process. They never wait. The bytes locked lie
+// All locks are the platform's byte-range locks on the open file (os_locks.hpp): closing some
+// other open of the same file in the process does not drop them, and two opens of one file
+// conflict even inside one process. They never wait. The bytes locked lie
 // beyond any table's data, so they never overlap what readers and writers touch:
 //
 //   kWaitByte      (0x3FFFFFFE)       shared (read) lock by every process waiting for a lock: a
@@ -17,28 +17,32 @@
 // The file lock thus covers the append byte and every record byte: it excludes other processes'
 // file locks, record locks and appends, and any of those excludes it.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <set>
 
+#include "qv/os_locks.hpp"
+
 namespace qv {
 
-inline constexpr off_t kWaitByte = 0x3FFFFFFE;
-inline constexpr off_t kOpenByte = 0x3FFFFFFF;
-inline constexpr off_t kLockBase = 0x40000000;
-inline constexpr off_t kAppendByte = kLockBase;
+inline constexpr std::uint64_t kWaitByte = 0x3FFFFFFE;
+inline constexpr std::uint64_t kOpenByte = 0x3FFFFFFF;
+inline constexpr std::uint64_t kLockBase = 0x40000000;
+inline constexpr std::uint64_t kAppendByte = kLockBase;
 
-enum class LockKind { Shared, Exclusive };
+using os::LockKind;
 
 // One lock attempt on `fd`; false when another open file holds a conflicting lock (or on error).
-bool try_lock(int fd, off_t start, off_t length, LockKind kind);
-void release(int fd, off_t start, off_t length);
+inline bool try_lock(os::FileHandle fd, std::uint64_t start, std::uint64_t length, LockKind kind) {
+  return os::try_lock_range(fd, start, length, kind);
+}
+inline void release(os::FileHandle fd, std::uint64_t start, std::uint64_t length) {
+  os::release_range(fd, start, length);
+}
 
 // The locks one open of a table holds, as the table layer sees them.
 class TableLocks {
  public:
-  explicit TableLocks(int fd) : fd_(fd) {}
+  explicit TableLocks(os::FileHandle fd) : fd_(fd) {}
 
   // The shared-open marker; false when another process holds the table exclusively.
   bool open_shared() { return try_lock(fd_, kOpenByte, 1, LockKind::Shared); }
@@ -64,7 +68,7 @@ class TableLocks {
   void leave_queue() { release(fd_, kWaitByte, 1); }
 
  private:
-  int fd_;
+  os::FileHandle fd_;
   bool file_locked_ = false;
   std::set<std::uint32_t> records_;
 };
