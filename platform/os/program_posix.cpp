@@ -8,6 +8,7 @@ namespace qv::os {
 
 namespace {
 constexpr const char* kSelfExecutable = "/proc/self/exe";
+constexpr std::string_view kSeparators = "/";
 }
 
 std::string own_program_path() {
@@ -15,5 +16,7 @@ std::string own_program_path() {
   const std::filesystem::path exe = std::filesystem::read_symlink(kSelfExecutable, error);
   return error ? std::string() : exe.string();
 }
+
+std::string_view folder_separators() { return kSeparators; }
 
 }  // namespace qv::os

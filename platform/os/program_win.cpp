@@ -10,6 +10,7 @@ namespace qv::os {
 namespace {
 constexpr DWORD kFirstCapacity = MAX_PATH;
 constexpr DWORD kLargestCapacity = 32768;  // the longest path Windows allows
+constexpr std::string_view kSeparators = "\\/";
 }  // namespace
 
 std::string own_program_path() {
@@ -24,5 +25,7 @@ std::string own_program_path() {
   }
   return {};
 }
+
+std::string_view folder_separators() { return kSeparators; }
 
 }  // namespace qv::os
