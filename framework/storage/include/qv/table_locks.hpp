@@ -3,8 +3,9 @@
 //
 // All locks are the platform's byte-range locks on the open file (os_locks.hpp): closing some
 // other open of the same file in the process does not drop them, and two opens of one file
-// conflict even inside one process. They never wait. The bytes locked lie
-// beyond any table's data, so they never overlap what readers and writers touch:
+// conflict even inside one process. They never wait. Linux and Windows processes use the same
+// offsets. The bytes locked lie beyond any table's data, so they never overlap what readers and
+// writers touch (Windows locks are mandatory: a locked byte cannot be read through another open):
 //
 //   kWaitByte      (0x3FFFFFFE)       shared (read) lock by every process waiting for a lock: a
 //                                     newcomer that sees one queues behind the waiters
@@ -15,7 +16,9 @@
 //   kLockBase .. end of all offsets   the file lock (write lock, length 0 = to the end)
 //
 // The file lock thus covers the append byte and every record byte: it excludes other processes'
-// file locks, record locks and appends, and any of those excludes it.
+// file locks, record locks and appends, and any of those excludes it. On Windows a lock cannot
+// overlap another held by the same open: there a file lock asked for while this open still holds
+// record locks is refused, where Linux converts them.
 
 #include <cstdint>
 #include <set>
