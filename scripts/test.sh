@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a normal build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+# UndefinedBehaviorSanitizer, then a short run of each fuzz target, then the Windows build's
+# tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +26,6 @@ if [ -x scripts/fuzz-smoke.sh ]; then
   echo "== fuzz smoke"
   scripts/fuzz-smoke.sh
 fi
+
+echo "== Windows build and tests under Wine"
+scripts/test-windows.sh

@@ -1,14 +1,9 @@
 #include "qv/error_log.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "log_lock.hpp"
 #include "qv/error_log_settings.hpp"
 #include "qv/gui_kit.hpp"
+#include "qv/os_log_file.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
 
@@ -23,19 +18,9 @@ constexpr std::string_view kCannotOpenTitle = "Error";
 constexpr std::string_view kLineBreak = "<BR>";
 constexpr std::string_view kRule = "<HR>";
 constexpr std::string_view kClosingTags = "</BODY></HTML>";
-constexpr mode_t kLogFileMode = 0644;
-constexpr int kAppendFlags = O_RDWR | O_APPEND | O_CLOEXEC;
 
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a log that cannot be written loses the rest of its entry
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+// A log that cannot be written loses the rest of its entry.
+void write_all(int fd, std::string_view text) { os::append_to_log(fd, text); }
 
 std::string header(std::string_view title) {
   std::string h = "<HTML><HEAD><TITLE>";
@@ -58,7 +43,7 @@ bool writable(Runtime& rt, int handle) {
 }
 
 int create_or_complain(Runtime& rt, std::string_view path) {
-  const int fd = ::open(std::string(path).c_str(), kAppendFlags | O_CREAT, kLogFileMode);
+  const int fd = os::create_log(std::string(path));
   if (fd < 0) rt.seams().gui.active().message_stop(std::string(kCannotOpen) + std::string(path), kCannotOpenTitle);
   return fd;
 }
@@ -66,7 +51,7 @@ int create_or_complain(Runtime& rt, std::string_view path) {
 // Locks a freshly opened file and hands it out as a handle; kNoLog when the lock is not granted.
 int adopt_locked(Runtime& rt, int fd) {
   if (!detail::lock_log_exclusively(fd)) {
-    ::close(fd);
+    os::close_log(fd);
     return kNoLog;
   }
   rt.service<ErrorLogFiles>().open.insert(fd);
@@ -78,9 +63,10 @@ int adopt_locked(Runtime& rt, int fd) {
 int html_errorlog(Runtime& rt) {
   if (!logging(rt)) return kNoLog;
   const std::string path = error_log_path(rt);
-  int fd = ::open(path.c_str(), kAppendFlags);
+  const os::LogOpen existing = os::open_log(path);
+  int fd = existing.fd;
   if (fd < 0) {
-    if (errno != ENOENT) return kNoLog;
+    if (!existing.missing) return kNoLog;
     fd = create_or_complain(rt, path);
     if (fd < 0) return kNoLog;
   }
@@ -88,8 +74,7 @@ int html_errorlog(Runtime& rt) {
   if (fd < 0) return kNoLog;
   // Decided under the lock: a process that created the file a moment earlier has written its
   // header already, and this one appends after it instead of starting the file again.
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size == 0) {
+  if (os::log_size(fd) == 0) {
     write_all(fd, header(kLogTitle));
     html_line(rt, fd);
   }
@@ -102,7 +87,7 @@ int html_ini(Runtime& rt, std::string_view path, std::string_view title) {
   if (fd < 0) return kNoLog;
   fd = adopt_locked(rt, fd);
   if (fd < 0) return kNoLog;
-  if (::ftruncate(fd, 0) != 0) {
+  if (!os::empty_log(fd)) {
     html_end(rt, fd);
     return kNoLog;
   }
@@ -131,7 +116,7 @@ void html_end(Runtime& rt, int handle) {
   if (logging(rt)) write_all(handle, kClosingTags);
   // Closed even with logging switched off meanwhile, so the lock never outlives the entry.
   open.erase(handle);
-  ::close(handle);
+  os::close_log(handle);
 }
 
 }  // namespace qv

@@ -1,11 +1,10 @@
 #include "log_lock.hpp"
 
-#include <sys/file.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include "qv/os_log_file.hpp"
 
 namespace qv::detail {
 
@@ -21,9 +20,9 @@ bool lock_log_exclusively(int fd) {
   milliseconds pause = kFirstPause;
   milliseconds waited{0};
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
+    const os::LockAttempt attempt = os::try_lock_log(fd);
+    if (attempt == os::LockAttempt::Granted) return true;
+    if (attempt == os::LockAttempt::Failed) return false;
     // Counting our own pauses rather than reading a clock keeps the bound independent of load.
     if (waited >= kWaitBudget) return false;
     std::this_thread::sleep_for(pause);

@@ -1,23 +1,17 @@
 #include "table_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <limits>
-#include <cerrno>
 #include <ctime>
 #include <vector>
 
+#include "qv/os_file.hpp"
 #include "qv/text.hpp"
 
 namespace qv {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kAccessDenied = 5;
 constexpr int kTmYearBase = 1900;
 
 struct Today {
@@ -31,34 +25,14 @@ Today today() {
   return {t.tm_year + kTmYearBase, t.tm_mon + 1, t.tm_mday};
 }
 
-int os_code_of(int error) {
-  if (error == ENOENT || error == ENOTDIR) return kFileNotFound;
-  if (error == EACCES || error == EPERM || error == EROFS) return kAccessDenied;
-  return error;
-}
-
 std::string native_path(std::string_view path) {
   std::string p(path);
   std::replace(p.begin(), p.end(), '\\', '/');
   return p;
 }
 
-// Reads exactly `size` bytes at `offset`; false when the file ends first or on error.
-bool read_at(int fd, std::uint64_t offset, char* into, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::uint64_t file_size(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
+using os::file_size;
+using os::read_at;
 
 }  // namespace
 
@@ -73,20 +47,20 @@ std::string TableFile::alias_of(std::string_view path) {
 TableFile::Opened TableFile::open_shared(const std::string& path) {
   Opened result;
   const std::string native = native_path(path);
-  const int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    result.os_code = os_code_of(errno);
+  const os::FileOpen opened = os::open_read_write(native);
+  const os::FileHandle fd = opened.handle;
+  if (fd == os::kNoFile) {
+    result.os_code = opened.os_code;
     result.problem = "cannot open the file";
     return result;
   }
   auto fail = [&](std::string problem, int os_code) {
-    ::close(fd);
+    os::close_file(fd);
     result.problem = std::move(problem);
     result.os_code = os_code;
     return std::move(result);
   };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a regular file", 0);
+  if (!os::is_regular_file(fd)) return fail("not a regular file", 0);
 
   TableLocks marker(fd);
   if (!marker.open_shared()) {
@@ -111,12 +85,12 @@ TableFile::Opened TableFile::open_shared(const std::string& path) {
   return result;
 }
 
-TableFile::TableFile(int fd, std::string path, std::string alias, dbf::Header header)
+TableFile::TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header)
     : fd_(fd), path_(std::move(path)), alias_(std::move(alias)), header_(std::move(header)), locks_(fd) {}
 
 TableFile::~TableFile() {
   // Closing the only descriptor of this open file drops every lock it held.
-  ::close(fd_);
+  os::close_file(fd_);
 }
 
 std::uint32_t TableFile::records_in_file() {
@@ -161,13 +135,7 @@ std::string TableFile::read(const dbf::Field& f) {
 }
 
 bool TableFile::write_at(std::uint64_t offset, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
+  if (!os::write_at(fd_, offset, bytes)) return false;
   dirty_ = true;
   return true;
 }
@@ -213,11 +181,11 @@ bool TableFile::append_blank() {
 //   2. the record's first byte over the old end-of-file byte: the commit point, one byte, after
 //      which the record is whole for every reader, ours and those that read to the end-of-file
 //      byte alike;
-//   3. one fdatasync;
-//   4. the header's count and date, not synced: a count lost to a crash is rebuilt, since openers
+//   3. one durable flush;
+//   4. the header's count and date, not flushed: a count lost to a crash is rebuilt, since openers
 //      and appenders count a whole record beyond the counted ones that no appender is writing.
 // A failure before the commit point leaves the old end-of-file byte in place and cuts the file
-// back; a failed sync undoes the commit point, so a record is never counted without being durable.
+// back; a failed flush undoes the commit point, so a record is never counted without being durable.
 bool TableFile::commit() {
   if (!appended_) return true;
   const std::uint32_t number = appended_number_;
@@ -228,7 +196,7 @@ bool TableFile::commit() {
   bytes.front() = dbf::kEndOfFile;  // what already stands there
   bytes += dbf::kEndOfFile;
   bool ok = write_at(at + 1, std::string_view(bytes).substr(1)) && write_at(at, std::string_view(&first, 1));
-  ok = ok && ::fdatasync(fd_) == 0;
+  ok = ok && os::sync_data(fd_);
   if (!ok) {
     undo_append(at);
   } else {
@@ -242,9 +210,9 @@ bool TableFile::commit() {
 void TableFile::undo_append(std::uint64_t at) {
   const bool was_dirty = dirty_;
   write_at(at, std::string_view(&dbf::kEndOfFile, 1));
-  if (::ftruncate(fd_, static_cast<off_t>(at + 1)) != 0) {
-    // The bytes past the end-of-file byte stay; they are not a whole record, so nobody counts them.
-  }
+  // Should the cut fail, the bytes past the end-of-file byte stay: not a whole record, nobody
+  // counts them, and the next append writes over them.
+  os::truncate_file(fd_, at + 1);
   dirty_ = was_dirty;
 }
 
@@ -265,7 +233,7 @@ bool TableFile::write_count(std::uint32_t count) {
 bool TableFile::flush() {
   bool ok = commit();
   if (dirty_) {
-    ok = ::fdatasync(fd_) == 0 && ok;
+    ok = os::sync_data(fd_) && ok;
     dirty_ = false;
   }
   return ok;

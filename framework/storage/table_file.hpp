@@ -58,11 +58,11 @@ class TableFile {
   // Writes an appended record to the file durably, then counts it in the header, and releases
   // the append lock; false, and nothing appended, on a write or sync error.
   bool commit();
-  // Commits and makes every change durable (write, then fdatasync); false on a write error.
+  // Commits and makes every change durable (write, then a durable flush); false on a write error.
   bool flush();
 
  private:
-  TableFile(int fd, std::string path, std::string alias, dbf::Header header);
+  TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header);
   // The header's count, clamped to the file, plus whole records an appender left uncounted.
   std::uint32_t records_in_file();
   bool orphan_at(std::uint32_t record, std::uint64_t size);
@@ -72,7 +72,7 @@ class TableFile {
   std::string current_record();
   bool write_at(std::uint64_t offset, std::string_view bytes);
 
-  int fd_;
+  os::FileHandle fd_;
   std::string path_;
   std::string alias_;
   dbf::Header header_;

@@ -1,43 +1,13 @@
 #include "qv/table_locks.hpp"
 
-#include <fcntl.h>
-
 namespace qv {
 
 namespace {
-constexpr off_t kToTheEnd = 0;  // a length of 0 locks every offset from the start on
-
-// Another open file's write-conflicting lock on the byte; this open file's own locks do not count.
-bool held_elsewhere(int fd, off_t byte) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = byte;
-  probe.l_len = 1;
-  probe.l_pid = 0;
-  return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
-
-bool set_lock(int fd, off_t start, off_t length, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = start;
-  lock.l_len = length;
-  lock.l_pid = 0;  // required by open-file-description locks
-  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
+using os::kToTheEnd;
 }  // namespace
 
-bool try_lock(int fd, off_t start, off_t length, LockKind kind) {
-  return set_lock(fd, start, length, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
-}
-
-void release(int fd, off_t start, off_t length) { set_lock(fd, start, length, F_UNLCK); }
-
-bool TableLocks::others_waiting() const { return held_elsewhere(fd_, kWaitByte); }
-
-bool TableLocks::append_held_elsewhere() const { return held_elsewhere(fd_, kAppendByte); }
+// Asked before this open joins the queue, so only other opens' marks can be there.
+bool TableLocks::others_waiting() const { return os::locked_elsewhere(fd_, kWaitByte, 1); }
 
 bool TableLocks::lock_file() {
   if (file_locked_) return true;
@@ -51,21 +21,33 @@ bool TableLocks::lock_record(std::uint32_t record) {
     records_.insert(record);
     return true;
   }
-  if (!try_lock(fd_, kLockBase + static_cast<off_t>(record), 1, LockKind::Exclusive)) return false;
+  if (!try_lock(fd_, kLockBase + record, 1, LockKind::Exclusive)) return false;
   records_.insert(record);
   return true;
 }
 
 bool TableLocks::lock_append() {
-  return file_locked_ || try_lock(fd_, kAppendByte, 1, LockKind::Exclusive);
+  if (file_locked_ || append_locked_) return true;
+  append_locked_ = try_lock(fd_, kAppendByte, 1, LockKind::Exclusive);
+  return append_locked_;
 }
 
 void TableLocks::unlock_append() {
-  if (!file_locked_) release(fd_, kAppendByte, 1);
+  if (!append_locked_) return;
+  release(fd_, kAppendByte, 1);
+  append_locked_ = false;
+}
+
+bool TableLocks::append_held_elsewhere() const {
+  // Holding the byte ourselves, nobody else can; Windows cannot probe a range this open holds.
+  if (file_locked_ || append_locked_) return false;
+  return os::locked_elsewhere(fd_, kAppendByte, 1);
 }
 
 void TableLocks::release_all() {
-  release(fd_, kLockBase, kToTheEnd);
+  // Each lock is released as it was taken: Windows unlocks only whole ranges it locked.
+  if (file_locked_) release(fd_, kLockBase, kToTheEnd);
+  for (const std::uint32_t record : records_) release(fd_, kLockBase + record, 1);
   file_locked_ = false;
   records_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Performs a call through libffi, so arguments and result follow the platform's C convention.
+// Performs a native call whose arguments and result follow the platform's C convention: through
+// libffi on Linux (ffi_call.cpp), directly on Windows x64 (direct_call_win.cpp).
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,6 @@
 // A runtime with the native operations and an error hook that records and throws, and a
 // view of the test libraries as they stand in the process.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "qv/console.hpp"
+#include "qv/library_loader.hpp"
 #include "qv/library_ring.hpp"
 #include "qv/native_calls.hpp"
 #include "qv/runtime.hpp"
@@ -55,23 +55,20 @@ class NativeCallTest : public ::testing::Test {
 // reference, so the facility alone decides when the library leaves.
 class LoadedLibrary {
  public:
-  explicit LoadedLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_NOLOAD)) {}
-  ~LoadedLibrary() {
-    if (handle_) dlclose(handle_);
-  }
+  explicit LoadedLibrary(const char* path) : handle_(library_loader::find_loaded(path)) {}
   LoadedLibrary(const LoadedLibrary&) = delete;
   LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
   bool loaded() const { return handle_ != nullptr; }
   template <class T>
   T& data(const char* name) const {
-    void* address = dlsym(handle_, name);
+    void* address = library_loader::find_symbol(handle_, name);
     if (!address) throw std::runtime_error(std::string("no symbol ") + name);
     return *static_cast<T*>(address);
   }
 
  private:
-  void* handle_;
+  library_loader::ModuleHandle handle_;
 };
 
 inline bool is_loaded(const char* path) { return LoadedLibrary(path).loaded(); }

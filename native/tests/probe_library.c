@@ -3,7 +3,11 @@
 #include <stdint.h>
 #include <string.h>
 
+#ifdef _WIN32
+#define PROBE_EXPORT __declspec(dllexport)
+#else
 #define PROBE_EXPORT __attribute__((visibility("default")))
+#endif
 #define PROBE_ARGUMENTS 8
 #define PROBE_TEXT_SIZE 256
 

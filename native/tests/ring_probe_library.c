@@ -4,4 +4,10 @@
 
 #define RING_PROBE_ANSWER 257
 
-__attribute__((visibility("default"))) int32_t ring_probe(void) { return RING_PROBE_ANSWER; }
+#ifdef _WIN32
+#define RING_PROBE_EXPORT __declspec(dllexport)
+#else
+#define RING_PROBE_EXPORT __attribute__((visibility("default")))
+#endif
+
+RING_PROBE_EXPORT int32_t ring_probe(void) { return RING_PROBE_ANSWER; }

@@ -1,7 +1,6 @@
 // Level 3 end to end: a qvrun program talks to a scripted stand-in for the gateway "TCPIP",
 // another qvrun process, through the message table of a shared folder.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -21,7 +20,7 @@ class Process {
       : spawned_(spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err"))) {}
   ~Process() {
     if (spawned_.pid > 0 && !waited_) {
-      ::kill(spawned_.pid, SIGKILL);
+      kill_process(spawned_.pid);
       wait_status(spawned_.pid);
     }
   }

@@ -2,8 +2,6 @@
 // A storage folder with fresh exchange tables, its message table read back through the table
 // layer, and the current folder switched to it (the socket layer reads "VETOPATH.TXT" there).
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>

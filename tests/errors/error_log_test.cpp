@@ -9,6 +9,7 @@
 #include "qv/error_log.hpp"
 #include "qv/error_log_settings.hpp"
 #include "qv/gui_kit.hpp"
+#include "qv/os_program.hpp"
 #include "recording_gui_kit.hpp"
 #include "temp_dir.hpp"
 #include "test_runtime.hpp"
@@ -158,7 +159,8 @@ TEST(DefaultLogPath, IsNextToTheProgramWithItsCaseKept) {
 TEST(DefaultLogPath, FallbackKitReadsTheRunningProgram) {
   TestRuntime t;
   install_error_handler(t.rt);
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path self = os::own_program_path();
+  ASSERT_FALSE(self.empty());
   EXPECT_EQ(error_log_path(t.rt), (self.parent_path() / "ErrorLog.htm").string());
 }
 

@@ -1,8 +1,6 @@
 // Real processes that end in a fatal error: the log, the box on standard error, the exit status,
 // and several processes failing at once.
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "expected_log.hpp"
 #include "process.hpp"
+#include "qv/os_log_file.hpp"
 #include "temp_dir.hpp"
 
 namespace qv::test {
@@ -80,12 +79,12 @@ TEST_F(FatalProcess, LoggingOffWritesNoFile) {
 TEST_F(FatalProcess, LogLockedByAnotherHolderIsLeftAlone) {
   const std::string previous = expected_fresh_log() + "held</BODY></HTML>";
   write_file(log_path, previous);
-  const int holder = ::open(log_path.c_str(), O_RDWR);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const os::LogOpen holder = os::open_log(log_path);
+  ASSERT_GE(holder.fd, 0);
+  ASSERT_EQ(os::try_lock_log(holder.fd), os::LockAttempt::Granted);
   // The process waits its bounded time for the lock, gives up on the entry, and still ends.
   const Run r = run("blocked");
-  ::close(holder);
+  os::close_log(holder.fd);
   EXPECT_EQ(r.status, kFatalExit);
   EXPECT_EQ(r.err.rfind("Runtime Error\n" + message_for("blocked"), 0), 0u);
   EXPECT_EQ(read_file(log_path), previous);

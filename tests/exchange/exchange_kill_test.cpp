@@ -3,12 +3,12 @@
 // independent DBF reader alike; the table takes appends afterwards; a restarted reader is handed
 // nothing twice.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -133,17 +133,15 @@ class Process {
     waited_ = true;
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < give_up) {
-      int raw = 0;
-      const pid_t done = ::waitpid(spawned_.pid, &raw, WNOHANG);
-      if (done == spawned_.pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-      if (done < 0) return -1;
+      if (const std::optional<int> done = test::poll_status(spawned_.pid)) return *done;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill();
     return -1;
   }
+  // SIGKILL: the process gets no chance to finish what it is writing.
   void kill() {
-    ::kill(spawned_.pid, SIGKILL);
+    test::kill_process(spawned_.pid);
     waited_ = true;
     test::wait_status(spawned_.pid);
   }
@@ -251,6 +249,10 @@ void expect_whole_table(const Folder& f, const std::map<std::string, int>& last_
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], static_cast<int>(i) + 1) << name;
   }
   EXPECT_EQ(numbers.size(), last_ack.size());
+  int caught_between = 0;  // kills that fell between a block's commit and its acknowledgement
+  for (const auto& [name, last] : last_ack) caught_between += numbers[name].size() > static_cast<std::size_t>(last);
+  std::cout << ours.size() << " records from " << last_ack.size() << " writers; " << caught_between
+            << " killed between a commit and its acknowledgement\n";
 }
 
 // After the kills the table still takes appends, which a reader then receives.

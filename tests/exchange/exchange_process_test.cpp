@@ -1,9 +1,9 @@
 // Real qvrun processes whose servers run fire loops and talk through "QV2.DBF".
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -66,7 +66,7 @@ class Process {
       : spawned_(test::spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err"))) {}
   ~Process() {
     if (spawned_.pid > 0 && !waited_) {
-      ::kill(spawned_.pid, SIGKILL);
+      test::kill_process(spawned_.pid);
       test::wait_status(spawned_.pid);
     }
   }
@@ -86,18 +86,15 @@ class Process {
     waited_ = true;
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < give_up) {
-      int raw = 0;
-      const pid_t done = ::waitpid(spawned_.pid, &raw, WNOHANG);
-      if (done == spawned_.pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-      if (done < 0) return -1;
+      if (const std::optional<int> done = test::poll_status(spawned_.pid)) return *done;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ::kill(spawned_.pid, SIGKILL);
+    test::kill_process(spawned_.pid);
     test::wait_status(spawned_.pid);
     return -1;
   }
   void kill() {
-    ::kill(spawned_.pid, SIGKILL);
+    test::kill_process(spawned_.pid);
     waited_ = true;
     test::wait_status(spawned_.pid);
   }

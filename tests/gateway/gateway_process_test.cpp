@@ -92,12 +92,12 @@ class Process {
     return wait_status(spawned_.pid);
   }
   int terminate() {
-    ::kill(spawned_.pid, SIGTERM);
+    ::kill(static_cast<pid_t>(spawned_.pid), SIGTERM);
     return status();
   }
-  void pause() { ::kill(spawned_.pid, SIGSTOP); }
+  void pause() { ::kill(static_cast<pid_t>(spawned_.pid), SIGSTOP); }
   void kill_now() {
-    ::kill(spawned_.pid, SIGKILL);
+    ::kill(static_cast<pid_t>(spawned_.pid), SIGKILL);
     waited_ = true;
     wait_status(spawned_.pid);
   }

@@ -1,10 +1,11 @@
 # Runs one golden script and compares what it printed and how it ended with the expected files.
+# EMULATOR, when set, runs the program (Wine for the Windows build).
 set(args "")
 if(EXISTS ${DIR}/${NAME}.args)
   file(STRINGS ${DIR}/${NAME}.args args)
 endif()
 # A failing script's log goes to the build tree, not into the scripts' folder.
-execute_process(COMMAND ${QVRUN} --error-log ${LOG} ${NAME}.prg ${args}
+execute_process(COMMAND ${EMULATOR} ${QVRUN} --error-log ${LOG} ${NAME}.prg ${args}
   WORKING_DIRECTORY ${DIR}
   INPUT_FILE /dev/null
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)

@@ -3,9 +3,6 @@
 // and a peer process (the helper program or qvtables) driven line by line through pipes.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "qv/network_error.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
+#include "process.hpp"
 #include "temp_dir.hpp"
 #include "test_runtime.hpp"
 
@@ -45,30 +43,12 @@ struct TableRuntime : TestRuntime {
 // the one-line answer. Closing its input ends it.
 class Peer {
  public:
+  // A peer that died makes ask() fail, not the test process.
   explicit Peer(const std::vector<std::string>& argv) {
-    ::signal(SIGPIPE, SIG_IGN);  // a peer that died makes ask() fail, not the test process
-    int in[2];
-    int out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], STDIN_FILENO);
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(in[0]);
-      ::close(in[1]);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::vector<char*> args;
-      std::vector<std::string> copy = argv;
-      for (std::string& a : copy) args.push_back(a.data());
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = in[1];
-    from_ = ::fdopen(out[0], "r");
+    const PipedChild child = spawn_piped(argv);
+    pid_ = child.pid;
+    to_ = child.to;
+    from_ = child.from;
   }
   ~Peer() { finish(); }
   Peer(const Peer&) = delete;
@@ -76,35 +56,35 @@ class Peer {
 
   bool running() const { return pid_ > 0 && from_ != nullptr; }
 
-  // The next line the peer prints, without its line end; "<eof>" when it printed none.
+  // The next line the peer prints, without its line end (LF or CR LF); "<eof>" when it printed none.
   std::string line() {
     std::string s;
     int c;
     while (from_ && (c = std::fgetc(from_)) != EOF && c != '\n') s += static_cast<char>(c);
+    if (!s.empty() && s.back() == '\r') s.pop_back();
     return s.empty() && from_ && std::feof(from_) ? "<eof>" : s;
   }
 
   std::string ask(const std::string& command) {
     const std::string text = command + "\n";
-    if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "<write failed>";
+    if (!write_all(to_, text)) return "<write failed>";
     return line();
   }
 
   // Closes its input and waits for it; its exit status (-1 when it did not exit normally).
   int finish() {
-    if (to_ >= 0) ::close(to_);
+    if (to_ >= 0) close_input(to_);
     to_ = -1;
     if (from_) std::fclose(from_);
     from_ = nullptr;
     if (pid_ <= 0) return -1;
-    int status = 0;
-    const pid_t waited = ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = wait_status(pid_);
+    pid_ = kNoProcess;
+    return status;
   }
 
  private:
-  pid_t pid_ = -1;
+  ProcessId pid_ = kNoProcess;
   int to_ = -1;
   FILE* from_ = nullptr;
 };

@@ -1,47 +1,46 @@
 #pragma once
-// Runs real processes with their output captured in files.
+// Runs real processes for tests: output captured in files, or input and output on pipes.
+// One source file per platform (process_posix.cpp, process_win.cpp).
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace qv::test {
 
+// A pid on POSIX, a process handle on Windows.
+using ProcessId = std::intptr_t;
+inline constexpr ProcessId kNoProcess = -1;
+
 struct Spawned {
-  pid_t pid = -1;
+  ProcessId pid = kNoProcess;
   std::string out_path;
   std::string err_path;
 };
 
 // Starts `program` with `args`; stdout and stderr go to the two files. pid -1 on failure.
-inline Spawned spawn_captured(const std::string& program, const std::vector<std::string>& args,
-                              const std::string& out_path, const std::string& err_path) {
-  Spawned s{-1, out_path, err_path};
-  constexpr mode_t kMode = 0644;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kMode);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kMode);
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  if (posix_spawn(&s.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) s.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return s;
-}
+Spawned spawn_captured(const std::string& program, const std::vector<std::string>& args, const std::string& out_path,
+                       const std::string& err_path);
 
-// The exit status, or -1 when the process did not exit normally.
-inline int wait_status(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Waits for the process; its exit status, or -1 when it did not exit normally (killed, crashed).
+int wait_status(ProcessId pid);
+// The exit status as wait_status() gives it once the process has ended; nullopt while it runs.
+std::optional<int> poll_status(ProcessId pid);
+// Ends the process at once, as a crash would; wait_status() then gives -1.
+void kill_process(ProcessId pid);
+
+// A child with its standard input and output on pipes.
+struct PipedChild {
+  ProcessId pid = kNoProcess;
+  int to = -1;            // its standard input
+  FILE* from = nullptr;   // its standard output
+};
+// argv[0] is the program. A child that dies makes writes fail, never the test process.
+PipedChild spawn_piped(const std::vector<std::string>& argv);
+bool write_all(int fd, std::string_view text);
+void close_input(int fd);
 
 }  // namespace qv::test

@@ -1,20 +1,31 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
 
-#include <unistd.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace qv::test {
 
 class TempDir {
  public:
+  // Like mkdtemp: a new folder under a random name, tried again when the name is taken.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qverrors-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int attempt = 0; attempt < kAttempts && !ec; ++attempt) {
+      const std::filesystem::path candidate = base / ("qverrors-" + std::to_string(names() % kNameRange));
+      if (std::filesystem::create_directory(candidate, ec)) {
+        path_ = candidate;
+        return;
+      }
+    }
   }
   ~TempDir() {
     std::error_code ec;
@@ -27,6 +38,8 @@ class TempDir {
   std::string file(const std::string& name) const { return (path_ / name).string(); }
 
  private:
+  static constexpr int kAttempts = 100;
+  static constexpr std::uint64_t kNameRange = 1'000'000'000'000;
   std::filesystem::path path_;
 };
 

@@ -1,9 +1,5 @@
 // qvtables: makes the two exchange tables of a storage folder, lists a table, and (for tests)
 // holds a table exclusively until its standard input closes.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -16,6 +12,8 @@
 
 #include "qv/dbf_format.hpp"
 #include "qv/exchange_table_fields.hpp"
+#include "qv/os_error_text.hpp"
+#include "qv/os_file.hpp"
 #include "qv/program_version.hpp"
 #include "qv/table_locks.hpp"
 
@@ -24,7 +22,6 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 constexpr int kTmYearBase = 1900;
-constexpr mode_t kTableMode = 0644;
 constexpr std::string_view kHeldLine = "held";
 
 constexpr std::string_view kUsage =
@@ -43,22 +40,7 @@ int usage_error(const std::string& problem) {
 }
 
 bool write_new_file(const std::string& path, const std::string& bytes, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTableMode);
-  if (fd < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  if (!ok) problem = std::strerror(errno);
-  ::close(fd);
-  return ok;
+  return qv::os::create_new_file(path, bytes, problem);
 }
 
 int create(const std::string& dir) {
@@ -140,9 +122,9 @@ int list(const std::string& path) {
 }
 
 int hold_exclusive(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    std::cerr << "qvtables: cannot open " << path << ": " << std::strerror(errno) << "\n";
+  const qv::os::FileHandle fd = qv::os::open_read_write(path).handle;
+  if (fd == qv::os::kNoFile) {
+    std::cerr << "qvtables: cannot open " << path << ": " << qv::os::last_error_text() << "\n";
     return kFailure;
   }
   qv::TableLocks locks(fd);
@@ -151,12 +133,9 @@ int hold_exclusive(const std::string& path) {
     return kFailure;
   }
   std::cout << kHeldLine << std::endl;
-  char c = 0;
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  while (std::cin.get() != std::char_traits<char>::eof()) {
   }
-  ::close(fd);
+  qv::os::close_file(fd);
   return 0;
 }
 

@@ -1,17 +1,12 @@
 #include "qv/stderr_gui_kit.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <iostream>
-#include <system_error>
+
+#include "qv/os_program.hpp"
 
 namespace qv {
-
-namespace {
-constexpr const char* kSelfExe = "/proc/self/exe";
-}  // namespace
 
 void StderrGuiKit::message_stop(std::string_view text, std::string_view title) {
   std::fwrite(title.data(), 1, title.size(), stderr);
@@ -30,18 +25,14 @@ std::string StderrGuiKit::exe_file_name() const { return running_program_path();
 
 void StderrGuiKit::end_process(int code) { end_process_now(code); }
 
-std::string running_program_path() {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::read_symlink(kSelfExe, ec);
-  return ec ? std::string() : p.string();
-}
+std::string running_program_path() { return os::own_program_path(); }
 
 void end_process_now(int code) {
-  // _exit skips stdio's own flushing; a script's printed lines must still arrive.
+  // _Exit skips stdio's own flushing; a script's printed lines must still arrive.
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  ::_exit(code);
+  std::_Exit(code);
 }
 
 }  // namespace qv

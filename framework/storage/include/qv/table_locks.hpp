@@ -1,10 +1,11 @@
 #pragma once
 // Byte-range locks on a table file, the one scheme every process sharing a folder uses.
 //
-// All locks are Linux open-file-description locks (F_OFD_SETLK): they belong to the open file,
-// so closing some other descriptor of the same file in the process does not drop them, and two
-// opens of one file conflict even inside one process. They never wait. The bytes locked lie
-// beyond any table's data, so they never overlap what readers and writers touch:
+// All locks are the platform's byte-range locks on the open file (os_locks.hpp): closing some
+// other open of the same file in the process does not drop them, and two opens of one file
+// conflict even inside one process. They never wait. Linux and Windows processes use the same
+// offsets. The bytes locked lie beyond any table's data, so they never overlap what readers and
+// writers touch (Windows locks are mandatory: a locked byte cannot be read through another open):
 //
 //   kWaitByte      (0x3FFFFFFE)       shared (read) lock by every process waiting for a lock: a
 //                                     newcomer that sees one queues behind the waiters
@@ -15,7 +16,9 @@
 //   kLockBase .. end of all offsets   the file lock (write lock, length 0 = to the end)
 //
 // The file lock thus covers the append byte and every record byte: it excludes other processes'
-// file locks, record locks and appends, and any of those excludes it.
+// file locks, record locks and appends, and any of those excludes it. On Windows a lock cannot
+// overlap another held by the same open: there a file lock asked for while this open still holds
+// record locks is refused, where Linux converts them.
 //
 // Appends (TableFile::commit) hold the append byte or the file lock throughout. A record becomes
 // whole in one byte (its first, written over the old end-of-file byte), is then synced, and only
@@ -24,28 +27,32 @@
 // appender that died between its sync and its count: openers and the next appender count it, as
 // a reader that reads to the end-of-file byte already does.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <set>
 
+#include "qv/os_locks.hpp"
+
 namespace qv {
 
-inline constexpr off_t kWaitByte = 0x3FFFFFFE;
-inline constexpr off_t kOpenByte = 0x3FFFFFFF;
-inline constexpr off_t kLockBase = 0x40000000;
-inline constexpr off_t kAppendByte = kLockBase;
+inline constexpr std::uint64_t kWaitByte = 0x3FFFFFFE;
+inline constexpr std::uint64_t kOpenByte = 0x3FFFFFFF;
+inline constexpr std::uint64_t kLockBase = 0x40000000;
+inline constexpr std::uint64_t kAppendByte = kLockBase;
 
-enum class LockKind { Shared, Exclusive };
+using os::LockKind;
 
 // One lock attempt on `fd`; false when another open file holds a conflicting lock (or on error).
-bool try_lock(int fd, off_t start, off_t length, LockKind kind);
-void release(int fd, off_t start, off_t length);
+inline bool try_lock(os::FileHandle fd, std::uint64_t start, std::uint64_t length, LockKind kind) {
+  return os::try_lock_range(fd, start, length, kind);
+}
+inline void release(os::FileHandle fd, std::uint64_t start, std::uint64_t length) {
+  os::release_range(fd, start, length);
+}
 
 // The locks one open of a table holds, as the table layer sees them.
 class TableLocks {
  public:
-  explicit TableLocks(int fd) : fd_(fd) {}
+  explicit TableLocks(os::FileHandle fd) : fd_(fd) {}
 
   // The shared-open marker; false when another process holds the table exclusively.
   bool open_shared() { return try_lock(fd_, kOpenByte, 1, LockKind::Shared); }
@@ -61,7 +68,7 @@ class TableLocks {
   bool lock_record(std::uint32_t record);
   bool lock_append();
   void unlock_append();
-  // Another open of the table holds the append byte (appending, or holding the file lock).
+  // Another open of the table is appending or holds the file lock.
   bool append_held_elsewhere() const;
   // Releases the file lock and every record lock (not the open marker).
   void release_all();
@@ -73,8 +80,9 @@ class TableLocks {
   void leave_queue() { release(fd_, kWaitByte, 1); }
 
  private:
-  int fd_;
+  os::FileHandle fd_;
   bool file_locked_ = false;
+  bool append_locked_ = false;
   std::set<std::uint32_t> records_;
 };
 

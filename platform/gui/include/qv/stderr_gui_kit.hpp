@@ -19,7 +19,7 @@ class StderrGuiKit final : public GuiKit {
   void end_process(int code) override;
 };
 
-// The running program's path, read from /proc/self/exe; "" when it cannot be read.
+// The running program's path; "" when it cannot be found.
 std::string running_program_path();
 // Flushes the standard streams, then ends the process at once with `code`.
 [[noreturn]] void end_process_now(int code);
