@@ -1,10 +1,10 @@
-#include "device_registry.h"
+#include "device_registry.hpp"
 
 #include <gst/gst.h>
 
 #include <algorithm>
 
-#include "text_util.h"
+#include "text_util.hpp"
 
 namespace winmm {
 
@@ -15,22 +15,22 @@ DeviceRegistry& DeviceRegistry::instance() {
   return *registry;
 }
 
-MciError DeviceRegistry::startMediaFramework() {
-  if (frameworkStarted_) return kOk;
+MciError DeviceRegistry::start_media_framework() {
+  if (framework_started_) return kOk;
   GError* error = nullptr;
   if (!gst_init_check(nullptr, nullptr, &error)) {
     g_clear_error(&error);
     return MCIERR_CANNOT_LOAD_DRIVER;
   }
-  frameworkStarted_ = true;
+  framework_started_ = true;
   return kOk;
 }
 
 MediaDevice* DeviceRegistry::find(std::string_view name) const {
   for (const auto& device : devices_)
-    if (equalsNoCase(device->name(), name)) return device.get();
+    if (equals_no_case(device->name(), name)) return device.get();
   for (const auto& device : devices_)
-    if (equalsNoCase(device->element(), name)) return device.get();
+    if (equals_no_case(device->element(), name)) return device.get();
   return nullptr;
 }
 
@@ -40,9 +40,9 @@ void DeviceRegistry::remove(const MediaDevice* device) {
   std::erase_if(devices_, [device](const auto& entry) { return entry.get() == device; });
 }
 
-void DeviceRegistry::removeAll() { devices_.clear(); }
+void DeviceRegistry::remove_all() { devices_.clear(); }
 
-void DeviceRegistry::pollAll() {
+void DeviceRegistry::poll_all() {
   for (const auto& device : devices_) device->poll();
 }
 

@@ -1,4 +1,4 @@
-#include "media_pipeline.h"
+#include "media_pipeline.hpp"
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -18,15 +18,15 @@ constexpr guint kPlayFlags = kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolu
 // Bound for waits on state changes, so a stuck pipeline never hangs the caller.
 constexpr GstClockTime kStateWait = 2 * GST_SECOND;
 
-GstElement* makeElement(const char* factory) { return gst_element_factory_make(factory, nullptr); }
+GstElement* make_element(const char* factory) { return gst_element_factory_make(factory, nullptr); }
 
-void dropElements(std::initializer_list<GstElement*> elements) {
+void drop_elements(std::initializer_list<GstElement*> elements) {
   for (GstElement* element : elements)
     if (element != nullptr) gst_object_unref(gst_object_ref_sink(element));
 }
 
 // Links the elements in a row inside a new bin whose "sink" pad feeds the first.
-GstElement* chainInBin(std::initializer_list<GstElement*> elements) {
+GstElement* chain_in_bin(std::initializer_list<GstElement*> elements) {
   GstElement* bin = gst_bin_new(nullptr);
   GstElement* previous = nullptr;
   for (GstElement* element : elements) {
@@ -41,38 +41,38 @@ GstElement* chainInBin(std::initializer_list<GstElement*> elements) {
 }
 
 // A sink that keeps time but shows/plays nothing.
-GstElement* makeSilentSink() {
-  GstElement* sink = makeElement("fakesink");
+GstElement* make_silent_sink() {
+  GstElement* sink = make_element("fakesink");
   if (sink != nullptr) g_object_set(sink, "sync", TRUE, nullptr);
   return sink;
 }
 
 // Decoded pictures into a silent sink: the raw-video filter makes playbin
 // decode, so frame timing and the picture format match a visible run.
-GstElement* makeSilentVideoSink() {
-  GstElement* filter = makeElement("capsfilter");
-  GstElement* sink = makeSilentSink();
+GstElement* make_silent_video_sink() {
+  GstElement* filter = make_element("capsfilter");
+  GstElement* sink = make_silent_sink();
   if (filter == nullptr || sink == nullptr) {
-    dropElements({filter, sink});
+    drop_elements({filter, sink});
     return nullptr;
   }
   GstCaps* raw = gst_caps_new_empty_simple("video/x-raw");
   g_object_set(filter, "caps", raw, nullptr);
   gst_caps_unref(raw);
-  return chainInBin({filter, sink});
+  return chain_in_bin({filter, sink});
 }
 
 // The default audio output, or a silent sink when no output can be opened.
 // Both come back floating.
-GstElement* makeAudioSink() {
-  GstElement* sink = makeElement("autoaudiosink");
+GstElement* make_audio_sink() {
+  GstElement* sink = make_element("autoaudiosink");
   if (sink != nullptr) {
     const bool usable = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(sink, GST_STATE_NULL);
     if (usable) return sink;
-    dropElements({sink});
+    drop_elements({sink});
   }
-  return makeSilentSink();
+  return make_silent_sink();
 }
 
 struct VideoBranch {
@@ -83,27 +83,27 @@ struct VideoBranch {
 // videoconvert ! videoscale ! ximagesink, drawing into target. The sink asks
 // upstream for pictures of its window's size, so videoscale fits the picture
 // to whatever rectangle the window has.
-VideoBranch makeWindowBranch(const VideoTarget& target) {
+VideoBranch make_window_branch(const VideoTarget& target) {
   VideoBranch branch;
-  GstElement* convert = makeElement("videoconvert");
-  GstElement* scale = makeElement("videoscale");
-  GstElement* sink = makeElement("ximagesink");
+  GstElement* convert = make_element("videoconvert");
+  GstElement* scale = make_element("videoscale");
+  GstElement* sink = make_element("ximagesink");
   if (convert == nullptr || scale == nullptr || sink == nullptr) {
-    dropElements({convert, scale, sink});
+    drop_elements({convert, scale, sink});
     return branch;
   }
   if (!target.display.empty()) g_object_set(sink, "display", target.display.c_str(), nullptr);
   g_object_set(sink, "force-aspect-ratio", FALSE, nullptr);
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), target.window);
-  branch.bin = chainInBin({convert, scale, sink});
+  branch.bin = chain_in_bin({convert, scale, sink});
   branch.sink = sink;
   return branch;
 }
 
 }  // namespace
 
-MediaPipeline::MediaPipeline(GstElement* playbin, GstElement* overlaySink)
-    : playbin_(playbin), overlaySink_(overlaySink) {}
+MediaPipeline::MediaPipeline(GstElement* playbin, GstElement* overlay_sink)
+    : playbin_(playbin), overlay_sink_(overlay_sink) {}
 
 MediaPipeline::~MediaPipeline() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
@@ -114,11 +114,11 @@ MciError MediaPipeline::create(const std::string& path, const VideoTarget& targe
                                std::unique_ptr<MediaPipeline>& out) {
   const std::unique_ptr<gchar, decltype(&g_free)> uri(gst_filename_to_uri(path.c_str(), nullptr), &g_free);
   if (!uri) return MCIERR_INVALID_FILE;
-  const VideoBranch video = target.window != 0 ? makeWindowBranch(target) : VideoBranch{makeSilentVideoSink()};
-  GstElement* audio = makeAudioSink();
-  GstElement* playbin = makeElement("playbin");
+  const VideoBranch video = target.window != 0 ? make_window_branch(target) : VideoBranch{make_silent_video_sink()};
+  GstElement* audio = make_audio_sink();
+  GstElement* playbin = make_element("playbin");
   if (video.bin == nullptr || audio == nullptr || playbin == nullptr) {
-    dropElements({video.bin, audio, playbin});
+    drop_elements({video.bin, audio, playbin});
     return MCIERR_CANNOT_LOAD_DRIVER;
   }
   gst_object_ref_sink(playbin);
@@ -142,29 +142,29 @@ void MediaPipeline::play() { gst_element_set_state(playbin_, GST_STATE_PLAYING);
 
 void MediaPipeline::pause() { gst_element_set_state(playbin_, GST_STATE_PAUSED); }
 
-bool MediaPipeline::seek(std::int64_t startNs, std::int64_t stopNs) {
+bool MediaPipeline::seek(std::int64_t start_ns, std::int64_t stop_ns) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   // An explicit "none" stop clears the limit of an earlier "play ... to".
-  const gint64 stop = stopNs == kNoStop ? static_cast<gint64>(GST_CLOCK_TIME_NONE) : stopNs;
-  if (!gst_element_seek(playbin_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs, GST_SEEK_TYPE_SET, stop))
+  const gint64 stop = stop_ns == kNoStop ? static_cast<gint64>(GST_CLOCK_TIME_NONE) : stop_ns;
+  if (!gst_element_seek(playbin_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, start_ns, GST_SEEK_TYPE_SET, stop))
     return false;
   gst_element_get_state(playbin_, nullptr, nullptr, kStateWait);
   return true;
 }
 
-std::optional<std::int64_t> MediaPipeline::positionNs() const {
+std::optional<std::int64_t> MediaPipeline::position_ns() const {
   gint64 value = 0;
   if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
   return value;
 }
 
-std::optional<std::int64_t> MediaPipeline::durationNs() const {
+std::optional<std::int64_t> MediaPipeline::duration_ns() const {
   gint64 value = 0;
   if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
   return value;
 }
 
-std::optional<VideoFormat> MediaPipeline::videoFormat() const {
+std::optional<VideoFormat> MediaPipeline::video_format() const {
   GstPad* pad = nullptr;
   constexpr gint kFirstStream = 0;
   g_signal_emit_by_name(playbin_, "get-video-pad", kFirstStream, &pad);
@@ -181,16 +181,16 @@ std::optional<VideoFormat> MediaPipeline::videoFormat() const {
 }
 
 void MediaPipeline::redraw() {
-  if (overlaySink_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlaySink_));
+  if (overlay_sink_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_sink_));
 }
 
-BusNews MediaPipeline::drainBus() {
+BusNews MediaPipeline::drain_bus() {
   BusNews news;
   GstBus* bus = gst_element_get_bus(playbin_);
   const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE);
   while (GstMessage* message = gst_bus_pop_filtered(bus, wanted)) {
     switch (GST_MESSAGE_TYPE(message)) {
-      case GST_MESSAGE_EOS: news.endOfStream = true; break;
+      case GST_MESSAGE_EOS: news.end_of_stream = true; break;
       case GST_MESSAGE_ERROR: news.error = true; break;
       case GST_MESSAGE_ASYNC_DONE: news.prerolled = true; break;
       default: break;

@@ -1,4 +1,4 @@
-#include "trace_log.h"
+#include "trace_log.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kTraceVariable = "WINMM_TRACE";
 }
 
-void traceCall(const char* command, MciError result) {
+void trace_call(const char* command, MciError result) {
   // Read on every call so that the log can be switched on while running.
   const char* path = std::getenv(kTraceVariable);
   if (path == nullptr || *path == '\0') return;

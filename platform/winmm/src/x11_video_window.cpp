@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "video_window.h"
+#include "video_window.hpp"
 
 namespace winmm {
 namespace {
@@ -40,40 +40,40 @@ class ErrorFilter {
   void install() {
     std::lock_guard<std::mutex> guard(mutex_);
     if (installed_) return;
-    previous_ = XSetErrorHandler(&ErrorFilter::onError);
+    previous_ = XSetErrorHandler(&ErrorFilter::on_error);
     installed_ = true;
   }
 
   void trap(Display* display) {
     std::lock_guard<std::mutex> guard(mutex_);
     trapped_ = display;
-    trapFailed_ = false;
+    trap_failed_ = false;
   }
 
   bool release() {
     std::lock_guard<std::mutex> guard(mutex_);
     trapped_ = nullptr;
-    return trapFailed_;
+    return trap_failed_;
   }
 
-  void addWindow(XID window) {
+  void add_window(XID window) {
     std::lock_guard<std::mutex> guard(mutex_);
     windows_.push_back(window);
   }
 
-  void removeWindow(XID window) {
+  void remove_window(XID window) {
     std::lock_guard<std::mutex> guard(mutex_);
     std::erase(windows_, window);
   }
 
  private:
-  static int onError(Display* display, XErrorEvent* event) {
+  static int on_error(Display* display, XErrorEvent* event) {
     ErrorFilter& self = instance();
     XErrorHandler previous = nullptr;
     {
       std::lock_guard<std::mutex> guard(self.mutex_);
       if (display == self.trapped_) {
-        self.trapFailed_ = true;
+        self.trap_failed_ = true;
         return 0;
       }
       if (std::find(self.windows_.begin(), self.windows_.end(), event->resourceid) != self.windows_.end())
@@ -87,7 +87,7 @@ class ErrorFilter {
   bool installed_ = false;
   XErrorHandler previous_ = nullptr;
   Display* trapped_ = nullptr;
-  bool trapFailed_ = false;
+  bool trap_failed_ = false;
   std::vector<XID> windows_;
 };
 
@@ -110,9 +110,9 @@ class ErrorTrap {
   bool failed() {
     XSync(display_, False);
     ErrorFilter& filter = ErrorFilter::instance();
-    const bool failedNow = filter.release();
+    const bool failed_now = filter.release();
     filter.trap(display_);
-    failed_ = failed_ || failedNow;
+    failed_ = failed_ || failed_now;
     return failed_;
   }
 
@@ -125,8 +125,8 @@ class X11VideoWindow final : public VideoWindow {
  public:
   X11VideoWindow(Display* display, Window outer, Window inner)
       : display_(display), outer_(outer), inner_(inner) {
-    ErrorFilter::instance().addWindow(outer_);
-    ErrorFilter::instance().addWindow(inner_);
+    ErrorFilter::instance().add_window(outer_);
+    ErrorFilter::instance().add_window(inner_);
   }
 
   ~X11VideoWindow() override {
@@ -135,8 +135,8 @@ class X11VideoWindow final : public VideoWindow {
       XDestroyWindow(display_, outer_);
     }
     XCloseDisplay(display_);
-    ErrorFilter::instance().removeWindow(outer_);
-    ErrorFilter::instance().removeWindow(inner_);
+    ErrorFilter::instance().remove_window(outer_);
+    ErrorFilter::instance().remove_window(inner_);
   }
 
   X11VideoWindow(const X11VideoWindow&) = delete;
@@ -148,7 +148,7 @@ class X11VideoWindow final : public VideoWindow {
                       extent(window.width), extent(window.height));
   }
 
-  void setDestination(const Rect& destination) override {
+  void set_destination(const Rect& destination) override {
     ErrorTrap trap(display_);
     XMoveResizeWindow(display_, inner_, coordinate(destination.x), coordinate(destination.y),
                       extent(destination.width), extent(destination.height));
@@ -162,9 +162,9 @@ class X11VideoWindow final : public VideoWindow {
       XUnmapWindow(display_, outer_);
   }
 
-  std::uintptr_t renderTarget() const override { return inner_; }
+  std::uintptr_t render_target() const override { return inner_; }
 
-  std::string displayName() const override { return DisplayString(display_); }
+  std::string display_name() const override { return DisplayString(display_); }
 
  private:
   Display* display_;
@@ -172,7 +172,7 @@ class X11VideoWindow final : public VideoWindow {
   Window inner_;
 };
 
-Window createBlackWindow(Display* display, Window parent, const Rect& rect) {
+Window create_black_window(Display* display, Window parent, const Rect& rect) {
   const unsigned long black = BlackPixel(display, DefaultScreen(display));
   return XCreateSimpleWindow(display, parent, coordinate(rect.x), coordinate(rect.y), extent(rect.width),
                              extent(rect.height), kNoBorder, black, black);
@@ -180,7 +180,7 @@ Window createBlackWindow(Display* display, Window parent, const Rect& rect) {
 
 }  // namespace
 
-MciError createVideoWindow(std::uint64_t parent, const Rect& rect, std::unique_ptr<VideoWindow>& out) {
+MciError create_video_window(std::uint64_t parent, const Rect& rect, std::unique_ptr<VideoWindow>& out) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return MCIERR_CREATEWINDOW;
   Window outer = 0;
@@ -189,10 +189,10 @@ MciError createVideoWindow(std::uint64_t parent, const Rect& rect, std::unique_p
   {
     ErrorTrap trap(display);
     XWindowAttributes attributes;
-    const Window parentWindow = static_cast<Window>(parent);
-    if (XGetWindowAttributes(display, parentWindow, &attributes) != 0 && !trap.failed()) {
-      outer = createBlackWindow(display, parentWindow, rect);
-      inner = createBlackWindow(display, outer, Rect{0, 0, rect.width, rect.height});
+    const Window parent_window = static_cast<Window>(parent);
+    if (XGetWindowAttributes(display, parent_window, &attributes) != 0 && !trap.failed()) {
+      outer = create_black_window(display, parent_window, rect);
+      inner = create_black_window(display, outer, Rect{0, 0, rect.width, rect.height});
       XMapWindow(display, inner);  // the outer window alone decides visibility
     }
     failed = outer == 0 || trap.failed();

@@ -1,8 +1,8 @@
 // Grammar faults and unknown devices give the documented error numbers.
 #include <ostream>
 
-#include "test_support.h"
-#include "winmm_errors.h"
+#include "test_support.hpp"
+#include "winmm_errors.hpp"
 
 namespace winmm_test {
 namespace {
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"pause m now", 259}, ErrorCase{"close m later", 259}));
 
 TEST_F(OpenVideoTest, SecondOpenOfAliasIsDeviceOpen) {
-  EXPECT_EQ(send("open \"" + testVideoPath() + "\" type avivideo alias m").error, 265u);
-  EXPECT_EQ(send("open \"" + testVideoPath() + "\" alias M").error, MCIERR_DEVICE_OPEN) << "aliases ignore case";
+  EXPECT_EQ(send("open \"" + test_video_path() + "\" type avivideo alias m").error, 265u);
+  EXPECT_EQ(send("open \"" + test_video_path() + "\" alias M").error, MCIERR_DEVICE_OPEN) << "aliases ignore case";
   EXPECT_EQ(send("status m mode").text, "stopped");
 }
 

@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "test_support.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned kReplyCapacity = 256;
 constexpr std::chrono::milliseconds kPollStep{20};
 
-std::string makeTestVideo() {
+std::string make_test_video() {
   if (const char* given = std::getenv("WINMM_TEST_AVI"); given != nullptr && std::filesystem::exists(given))
     return given;
   char folder[] = "/tmp/winmm-test-XXXXXX";
@@ -31,12 +31,12 @@ Reply send(const std::string& command) {
   return reply;
 }
 
-const std::string& testVideoPath() {
-  static const std::string path = makeTestVideo();
+const std::string& test_video_path() {
+  static const std::string path = make_test_video();
   return path;
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -45,11 +45,11 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   return true;
 }
 
-void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 void OpenVideoTest::SetUp() {
-  ASSERT_FALSE(testVideoPath().empty()) << "the test video could not be made";
-  const Reply reply = send("open \"" + testVideoPath() + "\" type avivideo alias m");
+  ASSERT_FALSE(test_video_path().empty()) << "the test video could not be made";
+  const Reply reply = send("open \"" + test_video_path() + "\" type avivideo alias m");
   ASSERT_EQ(reply.error, 0u);
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "rect.h"
+#include "rect.hpp"
 
 namespace winmm {
 
@@ -34,11 +34,11 @@ struct Command {
   OpenArgs open;
   std::optional<std::int64_t> from;  // "play from", in the device's time format
   std::optional<std::int64_t> to;    // "play to"
-  SeekTarget seekTarget = SeekTarget::Start;
-  std::int64_t seekPosition = 0;
-  StatusItem statusItem = StatusItem::Mode;
-  TimeFormat timeFormat = TimeFormat::Milliseconds;
-  RectKind rectKind = RectKind::Window;
+  SeekTarget seek_target = SeekTarget::Start;
+  std::int64_t seek_position = 0;
+  StatusItem status_item = StatusItem::Mode;
+  TimeFormat time_format = TimeFormat::Milliseconds;
+  RectKind rect_kind = RectKind::Window;
   std::optional<Rect> rect;  // "put ... at"; absent means back to the default
   bool show = true;          // "window ... state show|hide"
 };

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "media_device.h"
+#include "media_device.hpp"
 
 namespace winmm {
 
@@ -20,24 +20,24 @@ class DeviceRegistry {
   std::mutex& lock() { return mutex_; }
 
   // Starts the media framework on first use.
-  MciError startMediaFramework();
+  MciError start_media_framework();
 
   // The device with this alias, or else with this file name; null if none.
   MediaDevice* find(std::string_view name) const;
-  unsigned nextId() { return nextId_++; }
+  unsigned next_id() { return next_id_++; }
   void add(std::unique_ptr<MediaDevice> device);
   void remove(const MediaDevice* device);
-  void removeAll();
+  void remove_all();
   // Lets every device take in its pipeline's news (end of stream, errors).
-  void pollAll();
+  void poll_all();
 
  private:
   DeviceRegistry() = default;
 
   std::mutex mutex_;
   std::vector<std::unique_ptr<MediaDevice>> devices_;
-  unsigned nextId_ = 1;  // device ids start at 1, as "open" reports them
-  bool frameworkStarted_ = false;
+  unsigned next_id_ = 1;  // device ids start at 1, as "open" reports them
+  bool framework_started_ = false;
 };
 
 }  // namespace winmm

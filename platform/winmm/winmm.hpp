@@ -1,6 +1,5 @@
 // Multimedia command-string interface: the two exported functions.
-#ifndef QV_PLATFORM_WINMM_H
-#define QV_PLATFORM_WINMM_H
+#pragma once
 
 #include <stdint.h>
 
@@ -17,11 +16,11 @@ extern "C" {
 // A 32-bit error number; 0 means success.
 typedef uint32_t MCIERROR;
 
-// Runs one command text. The reply text (if any) is copied into returnBuffer,
-// cut to returnLength - 1 characters and zero-terminated; returnBuffer may be
-// null. callbackWindow is accepted for "notify" and not used.
-WINMM_API MCIERROR mciSendStringA(const char* command, char* returnBuffer,
-                                  unsigned returnLength, void* callbackWindow);
+// Runs one command text. The reply text (if any) is copied into return_buffer,
+// cut to return_length - 1 characters and zero-terminated; return_buffer may be
+// null. callback_window is accepted for "notify" and not used.
+WINMM_API MCIERROR mciSendStringA(const char* command, char* return_buffer,
+                                  unsigned return_length, void* callback_window);
 
 // Copies the text describing an error number into buffer (cut to length - 1
 // characters, zero-terminated). Returns nonzero when the number is known.
@@ -29,6 +28,4 @@ WINMM_API int mciGetErrorStringA(unsigned error, char* buffer, unsigned length);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "mci_error.h"
+#include "mci_error.hpp"
 
 typedef struct _GstElement GstElement;
 
@@ -16,14 +16,14 @@ namespace winmm {
 struct VideoFormat {
   int width = 0;
   int height = 0;
-  int rateNumerator = 0;    // frames per second as a fraction
-  int rateDenominator = 1;
+  int rate_numerator = 0;    // frames per second as a fraction
+  int rate_denominator = 1;
 };
 
 // What the bus reported since the last drain.
 struct BusNews {
   bool prerolled = false;
-  bool endOfStream = false;
+  bool end_of_stream = false;
   bool error = false;
 };
 
@@ -52,22 +52,22 @@ class MediaPipeline {
   void play();
   void pause();
   // Flushing, frame-accurate seek; waits a bounded time for it to settle.
-  bool seek(std::int64_t startNs, std::int64_t stopNs);
+  bool seek(std::int64_t start_ns, std::int64_t stop_ns);
 
-  std::optional<std::int64_t> positionNs() const;
-  std::optional<std::int64_t> durationNs() const;
-  std::optional<VideoFormat> videoFormat() const;
+  std::optional<std::int64_t> position_ns() const;
+  std::optional<std::int64_t> duration_ns() const;
+  std::optional<VideoFormat> video_format() const;
 
   // Redraws the last frame and lets the sink see its window's new size.
   void redraw();
 
-  BusNews drainBus();
+  BusNews drain_bus();
 
  private:
-  MediaPipeline(GstElement* playbin, GstElement* overlaySink);
+  MediaPipeline(GstElement* playbin, GstElement* overlay_sink);
 
   GstElement* playbin_;
-  GstElement* overlaySink_;  // the sink drawing into the window; null without window
+  GstElement* overlay_sink_;  // the sink drawing into the window; null without window
   bool ready_ = false;
 };
 

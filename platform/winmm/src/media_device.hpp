@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "command.h"
-#include "media_pipeline.h"
-#include "video_window.h"
+#include "command.hpp"
+#include "media_pipeline.hpp"
+#include "video_window.hpp"
 
 namespace winmm {
 
@@ -30,10 +30,10 @@ class MediaDevice {
   MciError stop();
   MciError seek(SeekTarget target, std::int64_t position);
   MciError status(StatusItem item, std::string& reply);
-  void setTimeFormat(TimeFormat format) { timeFormat_ = format; }
+  void set_time_format(TimeFormat format) { time_format_ = format; }
   MciError put(RectKind kind, const std::optional<Rect>& rect);
   MciError where(RectKind kind, std::string& reply) const;
-  void showWindow(bool visible);
+  void show_window(bool visible);
 
   // Takes in what the pipeline reported since the last call.
   void poll();
@@ -41,13 +41,13 @@ class MediaDevice {
  private:
   MediaDevice(std::string name, std::string element, unsigned id);
 
-  std::int64_t toNs(std::int64_t value) const;
-  std::int64_t fromNs(std::int64_t ns) const;
-  std::int64_t lengthNs() const;
-  std::int64_t currentNs() const;
-  void learnVideoFormat();
+  std::int64_t to_ns(std::int64_t value) const;
+  std::int64_t from_ns(std::int64_t ns) const;
+  std::int64_t length_ns() const;
+  std::int64_t current_ns() const;
+  void learn_video_format();
   Rect destination() const;
-  void applyGeometry();
+  void apply_geometry();
 
   std::string name_;
   std::string element_;
@@ -56,15 +56,15 @@ class MediaDevice {
   std::unique_ptr<VideoWindow> window_;
   std::unique_ptr<MediaPipeline> pipeline_;
   Mode mode_ = Mode::NotReady;
-  TimeFormat timeFormat_ = TimeFormat::Milliseconds;
+  TimeFormat time_format_ = TimeFormat::Milliseconds;
   std::optional<VideoFormat> format_;
   Rect natural_;
-  Rect windowRect_;
+  Rect window_rect_;
   std::optional<Rect> destination_;  // set by "put destination"; else the whole window
-  bool windowPlaced_ = false;        // "put window" was given
-  bool windowHidden_ = false;        // "window state hide" was given
-  bool atEnd_ = false;               // played to the end of the file
-  bool stopLimited_ = false;         // the last play had a "to" position
+  bool window_placed_ = false;        // "put window" was given
+  bool window_hidden_ = false;        // "window state hide" was given
+  bool at_end_ = false;               // played to the end of the file
+  bool stop_limited_ = false;         // the last play had a "to" position
 };
 
 }  // namespace winmm

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "command.h"
-#include "device_registry.h"
+#include "command.hpp"
+#include "device_registry.hpp"
 
 namespace winmm {
 
 // Returns the error number; reply receives the command's return text.
-MciError executeCommand(const Command& command, DeviceRegistry& registry, std::string& reply);
+MciError execute_command(const Command& command, DeviceRegistry& registry, std::string& reply);
 
 }  // namespace winmm
