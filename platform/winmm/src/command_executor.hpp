@@ -1,6 +1,7 @@
-// Carries out a parsed command on the registry's devices.
+// Carries out a parsed command on the registry's devices, with its notification.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "command.hpp"
@@ -9,6 +10,8 @@
 namespace winmm {
 
 // Returns the error number; reply receives the command's return text.
-MciError execute_command(const Command& command, DeviceRegistry& registry, std::string& reply);
+// callback_window receives the notification when the command asks for one.
+MciError execute_command(const Command& command, DeviceRegistry& registry, std::uintptr_t callback_window,
+                         std::string& reply);
 
 }  // namespace winmm

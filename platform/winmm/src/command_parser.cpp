@@ -10,41 +10,47 @@
 namespace winmm {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Verb>, 12> kVerbs{{
-    {"open", Verb::Open},     {"close", Verb::Close},   {"play", Verb::Play},
-    {"pause", Verb::Pause},   {"resume", Verb::Resume}, {"stop", Verb::Stop},
-    {"seek", Verb::Seek},     {"status", Verb::Status}, {"set", Verb::Set},
-    {"put", Verb::Put},       {"where", Verb::Where},   {"window", Verb::Window},
+constexpr std::array<std::pair<std::string_view, Verb>, 18> kVerbs{{
+    {"open", Verb::Open},         {"close", Verb::Close},     {"play", Verb::Play},
+    {"pause", Verb::Pause},       {"resume", Verb::Resume},   {"stop", Verb::Stop},
+    {"seek", Verb::Seek},         {"status", Verb::Status},   {"set", Verb::Set},
+    {"put", Verb::Put},           {"where", Verb::Where},     {"window", Verb::Window},
+    {"sysinfo", Verb::Sysinfo},   {"capability", Verb::Capability}, {"info", Verb::Info},
+    {"setaudio", Verb::Setaudio}, {"step", Verb::Step},       {"cue", Verb::Cue},
 }};
 
-constexpr std::array<std::string_view, 6> kDeviceTypes{
-    "avivideo", "mpegvideo", "mpegvideo2", "digitalvideo", "waveaudio", "sequencer"};
+// Recording, editing and tuning verbs of the command set: known, not carried out.
+constexpr std::array<std::string_view, 20> kUnsupportedVerbs{
+    "record", "save",    "delete",  "cut",     "copy",     "paste",  "capture",
+    "freeze", "unfreeze", "load",   "signal",  "configure", "realize", "update",
+    "undo",   "monitor", "quality", "reserve", "restore",  "setvideo"};
 
 constexpr char kTypeSeparator = '!';  // "open type!file"
 
 // Walks the words after the device name.
 class Cursor {
  public:
-  Cursor(const std::vector<Token>& tokens, std::size_t start) : tokens_(tokens), pos_(start) {}
+  Cursor(const std::vector<Token>& tokens, std::size_t start, Command& command)
+      : tokens_(&tokens), pos_(start), command_(&command) {}
 
-  bool at_end() const { return pos_ >= tokens_.size(); }
+  bool at_end() const { return pos_ >= tokens_->size(); }
 
   // Consumes the next word when it is the given keyword.
   bool accept(std::string_view keyword) {
-    if (at_end() || tokens_[pos_].quoted || !equals_no_case(tokens_[pos_].text, keyword)) return false;
+    if (at_end() || (*tokens_)[pos_].quoted || !equals_no_case((*tokens_)[pos_].text, keyword)) return false;
     ++pos_;
     return true;
   }
 
   MciError word(std::string& out) {
     if (at_end()) return MCIERR_MISSING_PARAMETER;
-    out = tokens_[pos_++].text;
+    out = (*tokens_)[pos_++].text;
     return kOk;
   }
 
   MciError integer(std::int64_t& out) {
     if (at_end()) return MCIERR_MISSING_PARAMETER;
-    const auto value = parse_integer(tokens_[pos_].text);
+    const auto value = parse_integer((*tokens_)[pos_].text);
     if (!value) return MCIERR_BAD_INTEGER;
     ++pos_;
     out = *value;
@@ -58,12 +64,52 @@ class Cursor {
   }
 
   // "wait" and "notify" may follow any command.
-  bool accept_common_flag() { return accept("wait") || accept("notify"); }
+  bool accept_common_flag() {
+    if (accept("wait")) return command_->wait = true;
+    if (accept("notify")) return command_->notify = true;
+    return false;
+  }
+
+  // The common flags, then the end of the command.
+  MciError finish() {
+    while (accept_common_flag()) {
+    }
+    return at_end() ? kOk : MCIERR_UNRECOGNIZED_KEYWORD;
+  }
 
  private:
-  const std::vector<Token>& tokens_;
+  const std::vector<Token>* tokens_;
   std::size_t pos_;
+  Command* command_;
 };
+
+constexpr std::size_t kLongestPhrase = 3;
+
+// A phrase of up to three keywords; unused places stay empty.
+template <typename Item>
+struct Phrase {
+  std::array<std::string_view, kLongestPhrase> words;
+  Item item;
+};
+
+template <typename Item, std::size_t N>
+using KeywordTable = std::array<Phrase<Item>, N>;
+
+// Accepts the first row whose words all follow, longest rows listed first.
+template <typename Item, std::size_t N>
+bool accept_phrase(Cursor& cursor, const KeywordTable<Item, N>& table, Item& out) {
+  for (const auto& [words, item] : table) {
+    Cursor attempt = cursor;
+    bool matched = true;
+    for (std::string_view word : words) matched = matched && (word.empty() || attempt.accept(word));
+    if (matched) {
+      cursor = attempt;
+      out = item;
+      return true;
+    }
+  }
+  return false;
+}
 
 MciError parse_rect(Cursor& cursor, Rect& rect) {
   std::int64_t* fields[] = {&rect.x, &rect.y, &rect.width, &rect.height};
@@ -73,16 +119,11 @@ MciError parse_rect(Cursor& cursor, Rect& rect) {
   return kOk;
 }
 
-bool is_device_type(std::string_view type) {
-  for (std::string_view known : kDeviceTypes)
-    if (equals_no_case(type, known)) return true;
-  return false;
-}
-
 MciError parse_device_type(Cursor& cursor, OpenArgs& open) {
-  if (const MciError error = cursor.word(open.type); error != kOk) return error;
-  open.type = to_lower(open.type);
-  return is_device_type(open.type) ? kOk : MCIERR_INVALID_DEVICE_NAME;
+  std::string name;
+  if (const MciError error = cursor.word(name); error != kOk) return error;
+  open.type = device_type_from_name(name);
+  return open.type ? kOk : MCIERR_INVALID_DEVICE_NAME;
 }
 
 MciError parse_style(Cursor& cursor) {
@@ -96,9 +137,9 @@ MciError parse_open(Cursor& cursor, Command& command) {
   OpenArgs& open = command.open;
   open.element = command.device;
   if (const std::size_t bang = open.element.find(kTypeSeparator); bang != std::string::npos) {
-    open.type = to_lower(open.element.substr(0, bang));
+    open.type = device_type_from_name(open.element.substr(0, bang));
     open.element = open.element.substr(bang + 1);
-    if (!is_device_type(open.type)) return MCIERR_INVALID_DEVICE_NAME;
+    if (!open.type) return MCIERR_INVALID_DEVICE_NAME;
   }
   if (open.element.empty()) return MCIERR_FILENAME_REQUIRED;
   while (!cursor.at_end()) {
@@ -157,42 +198,89 @@ MciError parse_seek(Cursor& cursor, Command& command) {
   return have_target ? kOk : MCIERR_MISSING_PARAMETER;
 }
 
+const KeywordTable<StatusItem, 16> kStatusItems{{
+    {{"nominal", "frame", "rate"}, StatusItem::NominalFrameRate},
+    {{"window", "handle"}, StatusItem::WindowHandle},
+    {{"frame", "rate"}, StatusItem::FrameRate},
+    {{"time", "format"}, StatusItem::TimeFormat},
+    {{"media", "present"}, StatusItem::MediaPresent},
+    {{"start", "position"}, StatusItem::StartPosition},
+    {{"mode"}, StatusItem::Mode},
+    {{"position"}, StatusItem::Position},
+    {{"length"}, StatusItem::Length},
+    {{"ready"}, StatusItem::Ready},
+    {{"volume"}, StatusItem::Volume},
+    {{"audio"}, StatusItem::Audio},
+    {{"video"}, StatusItem::Video},
+    {{"speed"}, StatusItem::Speed},
+    {{"channels"}, StatusItem::Channels},
+    {{"samplespersec"}, StatusItem::SamplesPerSecond},
+}};
+
 MciError parse_status(Cursor& cursor, Command& command) {
   if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
-  if (cursor.accept("mode")) {
-    command.status_item = StatusItem::Mode;
-  } else if (cursor.accept("position")) {
-    command.status_item = StatusItem::Position;
-  } else if (cursor.accept("length")) {
-    command.status_item = StatusItem::Length;
-  } else if (cursor.accept("ready")) {
-    command.status_item = StatusItem::Ready;
-  } else if (cursor.accept("time")) {
-    if (!cursor.accept("format")) return MCIERR_MISSING_PARAMETER;
-    command.status_item = StatusItem::TimeFormat;
-  } else {
+  if (!accept_phrase(cursor, kStatusItems, command.status_item)) {
+    // "time" or "frame" alone: the item is incomplete.
+    if (cursor.accept("time") || cursor.accept("frame") || cursor.accept("window")) return MCIERR_MISSING_PARAMETER;
     return MCIERR_UNRECOGNIZED_KEYWORD;
   }
-  while (cursor.accept_common_flag()) {
+  return cursor.finish();
+}
+
+MciError parse_on_off(Cursor& cursor, Command& command, SetItem on, SetItem off) {
+  cursor.accept("all");  // "set ... audio all off": both channels
+  if (cursor.accept("on")) {
+    command.set_item = on;
+  } else if (cursor.accept("off")) {
+    command.set_item = off;
+  } else {
+    return cursor.at_end() ? MCIERR_MISSING_PARAMETER : MCIERR_BAD_CONSTANT;
   }
-  return cursor.at_end() ? kOk : MCIERR_UNRECOGNIZED_KEYWORD;
+  return kOk;
 }
 
 MciError parse_set(Cursor& cursor, Command& command) {
   if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
-  if (!cursor.accept("time")) return MCIERR_UNRECOGNIZED_KEYWORD;
-  if (!cursor.accept("format")) return MCIERR_MISSING_PARAMETER;
-  if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
-  if (cursor.accept("milliseconds") || cursor.accept("ms")) {
-    command.time_format = TimeFormat::Milliseconds;
-  } else if (cursor.accept("frames")) {
-    command.time_format = TimeFormat::Frames;
+  MciError error = kOk;
+  if (cursor.accept("time")) {
+    if (!cursor.accept("format")) return MCIERR_MISSING_PARAMETER;
+    if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
+    command.set_item = SetItem::TimeFormat;
+    if (cursor.accept("milliseconds") || cursor.accept("ms")) {
+      command.time_format = TimeFormat::Milliseconds;
+    } else if (cursor.accept("frames")) {
+      command.time_format = TimeFormat::Frames;
+    } else {
+      return MCIERR_BAD_TIME_FORMAT;
+    }
+  } else if (cursor.accept("audio")) {
+    error = parse_on_off(cursor, command, SetItem::AudioOn, SetItem::AudioOff);
+  } else if (cursor.accept("video")) {
+    error = parse_on_off(cursor, command, SetItem::VideoOn, SetItem::VideoOff);
   } else {
-    return MCIERR_BAD_TIME_FORMAT;
+    return MCIERR_UNRECOGNIZED_KEYWORD;
   }
-  while (cursor.accept_common_flag()) {
+  return error != kOk ? error : cursor.finish();
+}
+
+MciError parse_setaudio(Cursor& cursor, Command& command) {
+  if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
+  if (cursor.accept("volume")) {
+    if (!cursor.accept("to")) return MCIERR_MISSING_PARAMETER;
+    if (const MciError error = cursor.non_negative(command.volume); error != kOk) return error;
+    constexpr std::int64_t kFullVolume = 1000;
+    if (command.volume > kFullVolume) return MCIERR_OUTOFRANGE;
+    command.set_item = SetItem::Volume;
+    return cursor.finish();
   }
-  return cursor.at_end() ? kOk : MCIERR_UNRECOGNIZED_KEYWORD;
+  if (cursor.accept("on")) {
+    command.set_item = SetItem::AudioOn;
+  } else if (cursor.accept("off")) {
+    command.set_item = SetItem::AudioOff;
+  } else {
+    return MCIERR_UNRECOGNIZED_KEYWORD;
+  }
+  return cursor.finish();
 }
 
 MciError parse_rect_kind(Cursor& cursor, RectKind& kind) {
@@ -224,9 +312,7 @@ MciError parse_put(Cursor& cursor, Command& command) {
 
 MciError parse_where(Cursor& cursor, Command& command) {
   if (const MciError error = parse_rect_kind(cursor, command.rect_kind); error != kOk) return error;
-  while (cursor.accept_common_flag()) {
-  }
-  return cursor.at_end() ? kOk : MCIERR_UNRECOGNIZED_KEYWORD;
+  return cursor.finish();
 }
 
 MciError parse_window(Cursor& cursor, Command& command) {
@@ -240,16 +326,83 @@ MciError parse_window(Cursor& cursor, Command& command) {
   } else {
     return MCIERR_UNRECOGNIZED_KEYWORD;
   }
-  while (cursor.accept_common_flag()) {
-  }
-  return cursor.at_end() ? kOk : MCIERR_UNRECOGNIZED_KEYWORD;
+  return cursor.finish();
 }
 
-// pause, resume, stop and close take only the common flags.
-MciError parse_no_arguments(Cursor& cursor) {
-  while (cursor.accept_common_flag()) {
+MciError parse_step(Cursor& cursor, Command& command) {
+  bool reverse = false;
+  std::int64_t frames = 1;
+  while (!cursor.at_end()) {
+    if (cursor.accept_common_flag()) continue;
+    if (cursor.accept("reverse")) {
+      reverse = true;
+    } else if (cursor.accept("by")) {
+      if (const MciError error = cursor.non_negative(frames); error != kOk) return error;
+    } else {
+      return MCIERR_UNRECOGNIZED_KEYWORD;
+    }
   }
-  return cursor.at_end() ? kOk : MCIERR_UNRECOGNIZED_KEYWORD;
+  command.step_frames = reverse ? -frames : frames;
+  return kOk;
+}
+
+MciError parse_cue(Cursor& cursor, Command& command) {
+  while (!cursor.at_end()) {
+    if (cursor.accept_common_flag() || cursor.accept("output")) continue;
+    if (cursor.accept("input")) return MCIERR_UNSUPPORTED_FUNCTION;  // nothing records here
+    if (!cursor.accept("to")) return MCIERR_UNRECOGNIZED_KEYWORD;
+    std::int64_t value = 0;
+    if (const MciError error = cursor.non_negative(value); error != kOk) return error;
+    command.to = value;
+  }
+  return kOk;
+}
+
+const KeywordTable<CapabilityItem, 15> kCapabilityItems{{
+    {{"can", "eject"}, CapabilityItem::CanEject},         {{"can", "play"}, CapabilityItem::CanPlay},
+    {{"can", "record"}, CapabilityItem::CanRecord},       {{"can", "save"}, CapabilityItem::CanSave},
+    {{"can", "freeze"}, CapabilityItem::CanFreeze},       {{"can", "lock"}, CapabilityItem::CanLock},
+    {{"can", "reverse"}, CapabilityItem::CanReverse},     {{"can", "stretch"}, CapabilityItem::CanStretch},
+    {{"can", "test"}, CapabilityItem::CanTest},           {{"compound", "device"}, CapabilityItem::CompoundDevice},
+    {{"device", "type"}, CapabilityItem::DeviceType},     {{"has", "audio"}, CapabilityItem::HasAudio},
+    {{"has", "video"}, CapabilityItem::HasVideo},         {{"uses", "files"}, CapabilityItem::UsesFiles},
+    {{"windows"}, CapabilityItem::Windows},
+}};
+
+MciError parse_capability(Cursor& cursor, Command& command) {
+  if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
+  if (!accept_phrase(cursor, kCapabilityItems, command.capability_item)) return MCIERR_UNRECOGNIZED_KEYWORD;
+  return cursor.finish();
+}
+
+const KeywordTable<InfoItem, 4> kInfoItems{{
+    {{"window", "text"}, InfoItem::WindowText},
+    {{"product"}, InfoItem::Product},
+    {{"file"}, InfoItem::File},
+    {{"version"}, InfoItem::Version},
+}};
+
+MciError parse_info(Cursor& cursor, Command& command) {
+  if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
+  if (!accept_phrase(cursor, kInfoItems, command.info_item)) return MCIERR_UNRECOGNIZED_KEYWORD;
+  return cursor.finish();
+}
+
+MciError parse_sysinfo(Cursor& cursor, Command& command) {
+  if (cursor.at_end()) return MCIERR_MISSING_PARAMETER;
+  if (cursor.accept("quantity")) {
+    command.sysinfo_item = SysinfoItem::Quantity;
+    command.sysinfo_open_only = cursor.accept("open");
+  } else if (cursor.accept("name")) {
+    command.sysinfo_item = SysinfoItem::Name;
+    if (const MciError error = cursor.non_negative(command.sysinfo_index); error != kOk) return error;
+    command.sysinfo_open_only = cursor.accept("open");
+  } else if (cursor.accept("installname")) {
+    command.sysinfo_item = SysinfoItem::InstallName;
+  } else {
+    return MCIERR_UNRECOGNIZED_KEYWORD;
+  }
+  return cursor.finish();
 }
 
 MciError parse_arguments(Cursor& cursor, Command& command) {
@@ -259,13 +412,20 @@ MciError parse_arguments(Cursor& cursor, Command& command) {
     case Verb::Seek: return parse_seek(cursor, command);
     case Verb::Status: return parse_status(cursor, command);
     case Verb::Set: return parse_set(cursor, command);
+    case Verb::Setaudio: return parse_setaudio(cursor, command);
     case Verb::Put: return parse_put(cursor, command);
     case Verb::Where: return parse_where(cursor, command);
     case Verb::Window: return parse_window(cursor, command);
+    case Verb::Step: return parse_step(cursor, command);
+    case Verb::Cue: return parse_cue(cursor, command);
+    case Verb::Capability: return parse_capability(cursor, command);
+    case Verb::Info: return parse_info(cursor, command);
+    case Verb::Sysinfo: return parse_sysinfo(cursor, command);
     case Verb::Close:
     case Verb::Pause:
     case Verb::Resume:
-    case Verb::Stop: return parse_no_arguments(cursor);
+    case Verb::Stop: return cursor.finish();
+    case Verb::Unsupported: return kOk;  // the device decides; its arguments are not read
   }
   return MCIERR_PARSER_INTERNAL;
 }
@@ -274,7 +434,27 @@ std::optional<Verb> find_verb(const Token& token) {
   if (token.quoted) return std::nullopt;
   for (const auto& [name, verb] : kVerbs)
     if (equals_no_case(token.text, name)) return verb;
+  for (std::string_view name : kUnsupportedVerbs)
+    if (equals_no_case(token.text, name)) return Verb::Unsupported;
   return std::nullopt;
+}
+
+// Commands that return information cannot go to "all" devices at once.
+bool accepts_all(Verb verb) {
+  switch (verb) {
+    case Verb::Close:
+    case Verb::Play:
+    case Verb::Pause:
+    case Verb::Resume:
+    case Verb::Stop:
+    case Verb::Seek:
+    case Verb::Set:
+    case Verb::Setaudio:
+    case Verb::Sysinfo:
+    case Verb::Cue:
+    case Verb::Step: return true;
+    default: return false;
+  }
 }
 
 constexpr std::size_t kVerbIndex = 0;
@@ -291,12 +471,13 @@ MciError parse_command(std::string_view text, Command& command) {
   if (!verb) return MCIERR_UNRECOGNIZED_COMMAND;
   command = Command{};
   command.verb = *verb;
+  command.verb_text = tokens[kVerbIndex].text;
   if (tokens.size() <= kDeviceIndex) return MCIERR_MISSING_DEVICE_NAME;
   const Token& device = tokens[kDeviceIndex];
   command.device = device.text;
   command.all = !device.quoted && equals_no_case(device.text, "all");
-  if (command.all && command.verb != Verb::Close) return MCIERR_CANNOT_USE_ALL;
-  Cursor cursor(tokens, kFirstArgumentIndex);
+  if (command.all && !accepts_all(command.verb)) return MCIERR_CANNOT_USE_ALL;
+  Cursor cursor(tokens, kFirstArgumentIndex, command);
   return parse_arguments(cursor, command);
 }
 

@@ -20,6 +20,9 @@ class VideoWindow {
   // Sets the part of the window (window coordinates) the picture fills.
   virtual void set_destination(const Rect& destination) = 0;
   virtual void show(bool visible) = 0;
+  // Shows text on a plain background instead of video (empty: back to video).
+  // It stays when the window is exposed or resized.
+  virtual void show_message(const std::string& text) = 0;
   // Native handle the video sink draws into.
   virtual std::uintptr_t render_target() const = 0;
   // Display connection name the video sink must use; empty for the default.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace winmm_test {
@@ -34,6 +35,20 @@ Reply send(const std::string& command) {
 const std::string& test_video_path() {
   static const std::string path = make_test_video();
   return path;
+}
+
+const std::string& test_media_path(const std::string& kind) {
+  static std::map<std::string, std::string> made;
+  static std::string folder;
+  if (auto found = made.find(kind); found != made.end()) return found->second;
+  if (folder.empty()) {
+    char name[] = "/tmp/winmm-media-XXXXXX";
+    if (mkdtemp(name) != nullptr) folder = name;
+  }
+  const std::string path = folder + "/" + kind + (kind == "wav" ? ".wav" : ".avi");
+  const std::string command = std::string("'") + WINMM_MAKE_MEDIA_SCRIPT + "' " + kind + " '" + path + "'";
+  const bool ok = !folder.empty() && std::system(command.c_str()) == 0 && std::filesystem::exists(path);
+  return made[kind] = ok ? path : std::string();
 }
 
 bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

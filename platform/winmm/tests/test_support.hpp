@@ -23,6 +23,10 @@ Reply send(const std::string& command);
 // into a temporary folder). Empty when it could not be made.
 const std::string& test_video_path();
 
+// Makes a short clip of one kind (see scripts/make-test-media.sh) in a
+// temporary folder once per run; empty when it could not be made.
+const std::string& test_media_path(const std::string& kind);
+
 // Polls until condition holds or the time runs out; true when it held.
 bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 

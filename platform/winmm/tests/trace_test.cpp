@@ -46,7 +46,11 @@ TEST_F(TraceTest, AppendsToExistingFileAndLogsSuccess) {
   const std::string open = "open \"" + test_video_path() + "\" type AVIvideo  alias mymovie";
   send(open);
   send("close mymovie");
-  EXPECT_EQ(read_file(path_), "earlier\n" + open + "\t0\nclose mymovie\t0\n");
+  // The open line may carry a third field noting a missing sound output.
+  std::string text = read_file(path_);
+  const std::size_t note = text.find("\t0\t");
+  if (note != std::string::npos) text.erase(note + 2, text.find('\n', note) - note - 2);
+  EXPECT_EQ(text, "earlier\n" + open + "\t0\nclose mymovie\t0\n");
 }
 
 }  // namespace
