@@ -131,6 +131,32 @@ TEST_F(MediaWindowTest, WidePictureFillsRectangle) {
   EXPECT_GT(lit_fraction(grab(kVideoX, kVideoY + kVideoHeight - 22, kVideoWidth, 20)), 0.9) << "band at the bottom";
 }
 
+TEST_F(MediaWindowTest, WindowHandleAndWindowsCount) {
+  open_in_rectangle(test_media_path("mjpeg"));
+  const Reply handle = send("status v window handle");
+  ASSERT_EQ(handle.error, 0u);
+  EXPECT_GT(std::stoull(handle.text), 0u);
+  EXPECT_EQ(send("capability v windows").text, "1");
+}
+
+TEST_F(MediaWindowTest, NotificationArrivesAsClientMessage) {
+  const std::string& path = test_media_path("wav");
+  ASSERT_FALSE(path.empty());
+  ASSERT_EQ(send("open \"" + path + "\" alias s").error, 0u);
+  const std::string play = "play s from 700 notify";
+  ASSERT_EQ(mciSendStringA(play.c_str(), nullptr, 0, reinterpret_cast<void*>(parent_)), 0u);
+  const Atom type = XInternAtom(display_, "WINMM_NOTIFY", False);
+  XEvent event{};
+  const bool arrived = wait_for([&] {
+    XSync(display_, False);
+    return XCheckTypedWindowEvent(display_, parent_, ClientMessage, &event) == True;
+  }, kSettle);
+  ASSERT_TRUE(arrived) << "no client message";
+  EXPECT_EQ(event.xclient.message_type, type);
+  EXPECT_EQ(event.xclient.data.l[0], 1) << "successful";
+  EXPECT_EQ(static_cast<unsigned long>(event.xclient.data.l[1]), mciGetDeviceIDA("s"));
+}
+
 class UnplayableKinds : public MediaWindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UnplayableKinds, PlayIsInvalidFileAndRectangleSaysWhy) {
