@@ -69,3 +69,9 @@ void OpenVideoTest::SetUp() {
 }
 
 }  // namespace winmm_test
+
+// Under the sanitizers: memory that shared libraries allocate in their
+// constructors while a decoder plugin loads them is theirs for the life of
+// the process. Full stacks let the suppression see where a leak comes from.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_init\n"; }
