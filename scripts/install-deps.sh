@@ -14,6 +14,10 @@ packages=(
   # GUI kit and video
   libfltk1.3-dev libx11-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-x
+  # decoders for the video and sound formats users bring (MPEG-4, DivX, H.264, AAC, MP3, ...)
+  gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad
+  # sound output on plain ALSA and on a sound server
+  gstreamer1.0-alsa gstreamer1.0-pulseaudio
   fonts-liberation
   # a virtual display for tests and for running without one
   xvfb openbox xdotool x11-utils imagemagick

@@ -1,12 +1,21 @@
-#include "device_registry.h"
+#include "device_registry.hpp"
 
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
-#include "text_util.h"
+#include "text_util.hpp"
 
 namespace winmm {
+namespace {
+
+// Bus news wakes waiters at once; this bound only covers a wake-up that
+// slipped in between a check and the wait.
+constexpr std::chrono::milliseconds kNewsWaitLimit{100};
+
+}  // namespace
 
 DeviceRegistry& DeviceRegistry::instance() {
   // Never destroyed: tearing pipelines down during process exit races with
@@ -15,35 +24,78 @@ DeviceRegistry& DeviceRegistry::instance() {
   return *registry;
 }
 
-MciError DeviceRegistry::startMediaFramework() {
-  if (frameworkStarted_) return kOk;
+MciError DeviceRegistry::start_media_framework() {
+  if (framework_started_) return kOk;
   GError* error = nullptr;
   if (!gst_init_check(nullptr, nullptr, &error)) {
     g_clear_error(&error);
     return MCIERR_CANNOT_LOAD_DRIVER;
   }
-  frameworkStarted_ = true;
+  framework_started_ = true;
   return kOk;
 }
 
 MediaDevice* DeviceRegistry::find(std::string_view name) const {
   for (const auto& device : devices_)
-    if (equalsNoCase(device->name(), name)) return device.get();
+    if (equals_no_case(device->name(), name)) return device.get();
+  return nullptr;
+}
+
+MediaDevice* DeviceRegistry::find(unsigned id) const {
   for (const auto& device : devices_)
-    if (equalsNoCase(device->element(), name)) return device.get();
+    if (device->id() == id) return device.get();
   return nullptr;
 }
 
 void DeviceRegistry::add(std::unique_ptr<MediaDevice> device) { devices_.push_back(std::move(device)); }
 
 void DeviceRegistry::remove(const MediaDevice* device) {
-  std::erase_if(devices_, [device](const auto& entry) { return entry.get() == device; });
+  const auto found = std::find_if(devices_.begin(), devices_.end(),
+                                  [device](const auto& entry) { return entry.get() == device; });
+  if (found == devices_.end()) return;
+  (*found)->end_pending_notification(kNotifyAborted);
+  (*found)->take_notifications(orphaned_);
+  devices_.erase(found);
 }
 
-void DeviceRegistry::removeAll() { devices_.clear(); }
+void DeviceRegistry::remove_all() {
+  while (!devices_.empty()) remove(devices_.back().get());
+}
 
-void DeviceRegistry::pollAll() {
+void DeviceRegistry::poll_all() {
   for (const auto& device : devices_) device->poll();
+  std::vector<const MediaDevice*> finished;
+  for (const auto& device : devices_)
+    if (device->auto_opened() && device->mode() != Mode::Playing && device->mode() != Mode::Paused)
+      finished.push_back(device.get());
+  for (const MediaDevice* device : finished) remove(device);
+}
+
+void DeviceRegistry::take_notifications(std::vector<Notification>& out) {
+  out.insert(out.end(), orphaned_.begin(), orphaned_.end());
+  orphaned_.clear();
+  for (const auto& device : devices_) device->take_notifications(out);
+}
+
+void DeviceRegistry::wait_for_news(std::unique_lock<std::mutex>& held) { changed_.wait_for(held, kNewsWaitLimit); }
+
+void DeviceRegistry::ensure_monitor() {
+  if (monitor_started_) return;
+  monitor_started_ = true;
+  std::thread([this] { monitor(); }).detach();
+}
+
+void DeviceRegistry::monitor() {
+  for (;;) {
+    std::vector<Notification> notifications;
+    {
+      std::unique_lock<std::mutex> held(mutex_);
+      wait_for_news(held);
+      poll_all();
+      take_notifications(notifications);
+    }
+    deliver_notifications(notifications);
+  }
 }
 
 }  // namespace winmm

@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "error_text.hpp"
 
 #include <utility>
 
@@ -63,7 +63,7 @@ constexpr std::pair<MciError, std::string_view> kTexts[] = {
 
 }  // namespace
 
-std::string_view errorText(MciError error) {
+std::string_view error_text(MciError error) {
   for (const auto& [number, text] : kTexts)
     if (number == error) return text;
   return {};

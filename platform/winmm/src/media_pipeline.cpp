@@ -1,8 +1,10 @@
-#include "media_pipeline.h"
+#include "media_pipeline.hpp"
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
+#include <gst/pbutils/missing-plugins.h>
+#include <gst/audio/audio.h>
 
 #include <initializer_list>
 
@@ -18,15 +20,15 @@ constexpr guint kPlayFlags = kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolu
 // Bound for waits on state changes, so a stuck pipeline never hangs the caller.
 constexpr GstClockTime kStateWait = 2 * GST_SECOND;
 
-GstElement* makeElement(const char* factory) { return gst_element_factory_make(factory, nullptr); }
+GstElement* make_element(const char* factory) { return gst_element_factory_make(factory, nullptr); }
 
-void dropElements(std::initializer_list<GstElement*> elements) {
+void drop_elements(std::initializer_list<GstElement*> elements) {
   for (GstElement* element : elements)
     if (element != nullptr) gst_object_unref(gst_object_ref_sink(element));
 }
 
 // Links the elements in a row inside a new bin whose "sink" pad feeds the first.
-GstElement* chainInBin(std::initializer_list<GstElement*> elements) {
+GstElement* chain_in_bin(std::initializer_list<GstElement*> elements) {
   GstElement* bin = gst_bin_new(nullptr);
   GstElement* previous = nullptr;
   for (GstElement* element : elements) {
@@ -41,38 +43,85 @@ GstElement* chainInBin(std::initializer_list<GstElement*> elements) {
 }
 
 // A sink that keeps time but shows/plays nothing.
-GstElement* makeSilentSink() {
-  GstElement* sink = makeElement("fakesink");
+GstElement* make_silent_sink() {
+  GstElement* sink = make_element("fakesink");
   if (sink != nullptr) g_object_set(sink, "sync", TRUE, nullptr);
   return sink;
 }
 
 // Decoded pictures into a silent sink: the raw-video filter makes playbin
 // decode, so frame timing and the picture format match a visible run.
-GstElement* makeSilentVideoSink() {
-  GstElement* filter = makeElement("capsfilter");
-  GstElement* sink = makeSilentSink();
+GstElement* make_silent_video_sink() {
+  GstElement* filter = make_element("capsfilter");
+  GstElement* sink = make_silent_sink();
   if (filter == nullptr || sink == nullptr) {
-    dropElements({filter, sink});
+    drop_elements({filter, sink});
     return nullptr;
   }
   GstCaps* raw = gst_caps_new_empty_simple("video/x-raw");
   g_object_set(filter, "caps", raw, nullptr);
   gst_caps_unref(raw);
-  return chainInBin({filter, sink});
+  return chain_in_bin({filter, sink});
 }
 
-// The default audio output, or a silent sink when no output can be opened.
-// Both come back floating.
-GstElement* makeAudioSink() {
-  GstElement* sink = makeElement("autoaudiosink");
+bool chose_fake_sink(GstElement* automatic) {
+  bool fake = false;
+  GstIterator* children = gst_bin_iterate_elements(GST_BIN(automatic));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+    GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+    const gchar* name = factory != nullptr ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+    fake = fake || g_str_has_prefix(name, "fake");
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(children);
+  return fake;
+}
+
+// The default audio output, or a silent sink when no output can be opened
+// (discarded is set then). Both come back floating.
+GstElement* make_audio_sink(bool& discarded) {
+  GstElement* sink = make_element("autoaudiosink");
+  discarded = false;
   if (sink != nullptr) {
     const bool usable = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    // With no device at all it settles on a fake sink of its own.
+    discarded = usable && chose_fake_sink(sink);
     gst_element_set_state(sink, GST_STATE_NULL);
     if (usable) return sink;
-    dropElements({sink});
+    drop_elements({sink});
   }
-  return makeSilentSink();
+  discarded = true;
+  return make_silent_sink();
+}
+
+// Runs on the posting thread; only wakes whoever waits for the device.
+GstBusSyncReply forward_news(GstBus*, GstMessage* message, gpointer data) {
+  constexpr auto kNews = GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE;
+  if ((GST_MESSAGE_TYPE(message) & kNews) != 0) (*static_cast<std::function<void()>*>(data))();
+  return GST_BUS_PASS;
+}
+
+// A file that typefinding or the container reader rejects is no media at all.
+bool is_not_media(const GError* error) {
+  return error->domain == GST_STREAM_ERROR &&
+         (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND || error->code == GST_STREAM_ERROR_WRONG_TYPE);
+}
+
+std::string missing_decoder_text(GstMessage* message) {
+  const std::unique_ptr<gchar, decltype(&g_free)> what(gst_missing_plugin_message_get_description(message),
+                                                       &g_free);
+  return std::string("no decoder: ") + (what ? what.get() : "unknown format");
+}
+
+std::string error_text(GstMessage* message, bool& not_media) {
+  GError* error = nullptr;
+  gst_message_parse_error(message, &error, nullptr);
+  std::string text = error != nullptr ? error->message : "unknown error";
+  not_media = error != nullptr && is_not_media(error);
+  g_clear_error(&error);
+  return text;
 }
 
 struct VideoBranch {
@@ -83,88 +132,152 @@ struct VideoBranch {
 // videoconvert ! videoscale ! ximagesink, drawing into target. The sink asks
 // upstream for pictures of its window's size, so videoscale fits the picture
 // to whatever rectangle the window has.
-VideoBranch makeWindowBranch(const VideoTarget& target) {
+VideoBranch make_window_branch(const VideoTarget& target) {
   VideoBranch branch;
-  GstElement* convert = makeElement("videoconvert");
-  GstElement* scale = makeElement("videoscale");
-  GstElement* sink = makeElement("ximagesink");
+  GstElement* convert = make_element("videoconvert");
+  GstElement* scale = make_element("videoscale");
+  GstElement* sink = make_element("ximagesink");
   if (convert == nullptr || scale == nullptr || sink == nullptr) {
-    dropElements({convert, scale, sink});
+    drop_elements({convert, scale, sink});
     return branch;
   }
   if (!target.display.empty()) g_object_set(sink, "display", target.display.c_str(), nullptr);
+  // The picture fills the destination exactly, whatever its shape.
+  g_object_set(scale, "add-borders", FALSE, nullptr);
   g_object_set(sink, "force-aspect-ratio", FALSE, nullptr);
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), target.window);
-  branch.bin = chainInBin({convert, scale, sink});
+  branch.bin = chain_in_bin({convert, scale, sink});
   branch.sink = sink;
   return branch;
 }
 
 }  // namespace
 
-MediaPipeline::MediaPipeline(GstElement* playbin, GstElement* overlaySink)
-    : playbin_(playbin), overlaySink_(overlaySink) {}
+MediaPipeline::MediaPipeline(GstElement* playbin, GstElement* overlay_sink, std::function<void()> on_news)
+    : playbin_(playbin), overlay_sink_(overlay_sink), on_news_(std::move(on_news)) {
+  GstBus* bus = gst_element_get_bus(playbin_);
+  gst_bus_set_sync_handler(bus, &forward_news, &on_news_, nullptr);
+  gst_object_unref(bus);
+}
 
 MediaPipeline::~MediaPipeline() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(playbin_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
   gst_object_unref(playbin_);
 }
 
-MciError MediaPipeline::create(const std::string& path, const VideoTarget& target,
+MciError MediaPipeline::create(const std::string& path, const VideoTarget& target, std::function<void()> on_news,
                                std::unique_ptr<MediaPipeline>& out) {
   const std::unique_ptr<gchar, decltype(&g_free)> uri(gst_filename_to_uri(path.c_str(), nullptr), &g_free);
   if (!uri) return MCIERR_INVALID_FILE;
-  const VideoBranch video = target.window != 0 ? makeWindowBranch(target) : VideoBranch{makeSilentVideoSink()};
-  GstElement* audio = makeAudioSink();
-  GstElement* playbin = makeElement("playbin");
+  const VideoBranch video = target.window != 0 ? make_window_branch(target) : VideoBranch{make_silent_video_sink()};
+  bool sound_discarded = false;
+  GstElement* audio = make_audio_sink(sound_discarded);
+  GstElement* playbin = make_element("playbin");
   if (video.bin == nullptr || audio == nullptr || playbin == nullptr) {
-    dropElements({video.bin, audio, playbin});
+    drop_elements({video.bin, audio, playbin});
     return MCIERR_CANNOT_LOAD_DRIVER;
   }
   gst_object_ref_sink(playbin);
   // playbin takes the floating sinks.
   g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlags, "video-sink", video.bin, "audio-sink", audio,
                nullptr);
-  out.reset(new MediaPipeline(playbin, video.sink));
+  out.reset(new MediaPipeline(playbin, video.sink, std::move(on_news)));
+  out->sound_discarded_ = sound_discarded;
   return kOk;
 }
 
-MciError MediaPipeline::preroll() {
-  if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-    return MCIERR_INVALID_FILE;
-  const GstStateChangeReturn result = gst_element_get_state(playbin_, nullptr, nullptr, kStateWait);
-  if (result == GST_STATE_CHANGE_FAILURE) return MCIERR_INVALID_FILE;
-  ready_ = result != GST_STATE_CHANGE_ASYNC;
-  return kOk;
+PrerollResult MediaPipeline::preroll() {
+  PrerollResult result;
+  const bool started = gst_element_set_state(playbin_, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  const GstStateChangeReturn state = started ? gst_element_get_state(playbin_, nullptr, nullptr, kStateWait)
+                                             : GST_STATE_CHANGE_FAILURE;
+  ready_ = state == GST_STATE_CHANGE_SUCCESS || state == GST_STATE_CHANGE_NO_PREROLL;
+  // A stream without decoder is only reported on the bus: the rest still
+  // prerolls, so look at the messages whatever the state says.
+  GstBus* bus = gst_element_get_bus(playbin_);
+  const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT);
+  bool not_media = false;
+  while (GstMessage* message = gst_bus_pop_filtered(bus, wanted)) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && result.failure.empty()) {
+      result.failure = error_text(message, not_media);
+    } else if (gst_is_missing_plugin_message(message)) {
+      result.failure = missing_decoder_text(message);  // names what is missing: preferred
+    }
+    gst_message_unref(message);
+  }
+  gst_object_unref(bus);
+  if (not_media || (state == GST_STATE_CHANGE_FAILURE && result.failure.empty())) {
+    result.error = MCIERR_INVALID_FILE;
+  }
+  return result;
 }
 
 void MediaPipeline::play() { gst_element_set_state(playbin_, GST_STATE_PLAYING); }
 
 void MediaPipeline::pause() { gst_element_set_state(playbin_, GST_STATE_PAUSED); }
 
-bool MediaPipeline::seek(std::int64_t startNs, std::int64_t stopNs) {
+void MediaPipeline::shut_down() {
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  ready_ = false;
+}
+
+bool MediaPipeline::has_audio() const {
+  gint streams = 0;
+  g_object_get(playbin_, "n-audio", &streams, nullptr);
+  return streams > 0;
+}
+
+bool MediaPipeline::has_video() const {
+  gint streams = 0;
+  g_object_get(playbin_, "n-video", &streams, nullptr);
+  return streams > 0;
+}
+
+void MediaPipeline::set_volume(double level) { g_object_set(playbin_, "volume", level, nullptr); }
+
+void MediaPipeline::set_muted(bool muted) { g_object_set(playbin_, "mute", muted ? TRUE : FALSE, nullptr); }
+
+std::optional<AudioFormat> MediaPipeline::audio_format() const {
+  GstPad* pad = nullptr;
+  constexpr gint kFirstStream = 0;
+  g_signal_emit_by_name(playbin_, "get-audio-pad", kFirstStream, &pad);
+  if (pad == nullptr) return std::nullopt;
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  gst_object_unref(pad);
+  if (caps == nullptr) return std::nullopt;
+  GstAudioInfo info;
+  const bool parsed = gst_audio_info_from_caps(&info, caps);
+  gst_caps_unref(caps);
+  if (!parsed) return std::nullopt;
+  return AudioFormat{GST_AUDIO_INFO_CHANNELS(&info), GST_AUDIO_INFO_RATE(&info)};
+}
+
+bool MediaPipeline::seek(std::int64_t start_ns, std::int64_t stop_ns) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   // An explicit "none" stop clears the limit of an earlier "play ... to".
-  const gint64 stop = stopNs == kNoStop ? static_cast<gint64>(GST_CLOCK_TIME_NONE) : stopNs;
-  if (!gst_element_seek(playbin_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs, GST_SEEK_TYPE_SET, stop))
+  const gint64 stop = stop_ns == kNoStop ? static_cast<gint64>(GST_CLOCK_TIME_NONE) : stop_ns;
+  if (!gst_element_seek(playbin_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, start_ns, GST_SEEK_TYPE_SET, stop))
     return false;
   gst_element_get_state(playbin_, nullptr, nullptr, kStateWait);
   return true;
 }
 
-std::optional<std::int64_t> MediaPipeline::positionNs() const {
+std::optional<std::int64_t> MediaPipeline::position_ns() const {
   gint64 value = 0;
   if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
   return value;
 }
 
-std::optional<std::int64_t> MediaPipeline::durationNs() const {
+std::optional<std::int64_t> MediaPipeline::duration_ns() const {
   gint64 value = 0;
   if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
   return value;
 }
 
-std::optional<VideoFormat> MediaPipeline::videoFormat() const {
+std::optional<VideoFormat> MediaPipeline::video_format() const {
   GstPad* pad = nullptr;
   constexpr gint kFirstStream = 0;
   g_signal_emit_by_name(playbin_, "get-video-pad", kFirstStream, &pad);
@@ -181,17 +294,21 @@ std::optional<VideoFormat> MediaPipeline::videoFormat() const {
 }
 
 void MediaPipeline::redraw() {
-  if (overlaySink_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlaySink_));
+  if (overlay_sink_ != nullptr) gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_sink_));
 }
 
-BusNews MediaPipeline::drainBus() {
+BusNews MediaPipeline::drain_bus() {
   BusNews news;
   GstBus* bus = gst_element_get_bus(playbin_);
   const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE);
   while (GstMessage* message = gst_bus_pop_filtered(bus, wanted)) {
+    bool not_media = false;
     switch (GST_MESSAGE_TYPE(message)) {
-      case GST_MESSAGE_EOS: news.endOfStream = true; break;
-      case GST_MESSAGE_ERROR: news.error = true; break;
+      case GST_MESSAGE_EOS: news.end_of_stream = true; break;
+      case GST_MESSAGE_ERROR:
+        news.error = true;
+        if (news.failure.empty()) news.failure = error_text(message, not_media);
+        break;
       case GST_MESSAGE_ASYNC_DONE: news.prerolled = true; break;
       default: break;
     }

@@ -1,10 +1,10 @@
-#include "reply.h"
+#include "reply.hpp"
 
 #include <cstring>
 
 namespace winmm {
 
-MciError copyToBuffer(std::string_view text, char* buffer, unsigned length) {
+MciError copy_to_buffer(std::string_view text, char* buffer, unsigned length) {
   if (buffer == nullptr || length == 0) return kOk;
   const std::size_t room = length - 1;  // one byte for the terminating zero
   const std::size_t count = text.size() < room ? text.size() : room;

@@ -1,9 +1,9 @@
-#include "tokenizer.h"
+#include "tokenizer.hpp"
 
 namespace winmm {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -11,7 +11,7 @@ MciError tokenize(std::string_view command, std::vector<Token>& tokens) {
   tokens.clear();
   std::size_t i = 0;
   while (i < command.size()) {
-    if (isBlank(command[i])) {
+    if (is_blank(command[i])) {
       ++i;
       continue;
     }
@@ -24,7 +24,7 @@ MciError tokenize(std::string_view command, std::vector<Token>& tokens) {
       i = close + 1;
     } else {
       const std::size_t start = i;
-      while (i < command.size() && !isBlank(command[i])) ++i;
+      while (i < command.size() && !is_blank(command[i])) ++i;
       token.text = std::string(command.substr(start, i - start));
     }
     tokens.push_back(std::move(token));

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <set>
 
-#include "test_support.h"
-#include "winmm_errors.h"
+#include "test_support.hpp"
+#include "winmm_errors.hpp"
 
 namespace winmm_test {
 namespace {

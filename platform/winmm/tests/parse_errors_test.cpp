@@ -1,8 +1,8 @@
 // Grammar faults and unknown devices give the documented error numbers.
 #include <ostream>
 
-#include "test_support.h"
-#include "winmm_errors.h"
+#include "test_support.hpp"
+#include "winmm_errors.hpp"
 
 namespace winmm_test {
 namespace {
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"", 267}, ErrorCase{"   ", MCIERR_MISSING_COMMAND_STRING},
                       ErrorCase{"frobnicate mymovie", 261}, ErrorCase{"\"play\" mymovie", 261},
                       ErrorCase{"play", 292}, ErrorCase{"close", MCIERR_MISSING_DEVICE_NAME},
-                      ErrorCase{"play all", 279}, ErrorCase{"open \"unterminated.avi", 294},
+                      ErrorCase{"status all mode", 279}, ErrorCase{"where all window", 279}, ErrorCase{"open \"unterminated.avi", 294},
                       ErrorCase{"open", 292}, ErrorCase{"open x.avi alias", 273},
                       ErrorCase{"open x.avi parent abc", 270}, ErrorCase{"open x.avi parent -5", 282},
                       ErrorCase{"open x.avi bogus", 259}, ErrorCase{"open x.avi type nosuchtype", 263},
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"window m state sideways", 259}, ErrorCase{"window m", 273},
                       ErrorCase{"pause m now", 259}, ErrorCase{"close m later", 259}));
 
-TEST_F(OpenVideoTest, SecondOpenOfAliasIsDeviceOpen) {
-  EXPECT_EQ(send("open \"" + testVideoPath() + "\" type avivideo alias m").error, 265u);
-  EXPECT_EQ(send("open \"" + testVideoPath() + "\" alias M").error, MCIERR_DEVICE_OPEN) << "aliases ignore case";
+TEST_F(OpenVideoTest, SecondOpenOfAliasIsDuplicateAlias) {
+  EXPECT_EQ(send("open \"" + test_video_path() + "\" type avivideo alias m").error, 289u);
+  EXPECT_EQ(send("open \"" + test_video_path() + "\" alias M").error, MCIERR_DUPLICATE_ALIAS) << "aliases ignore case";
   EXPECT_EQ(send("status m mode").text, "stopped");
 }
 

@@ -1,8 +1,8 @@
 // The real pipeline: modes, positions, seeking and closing, without a window.
 #include <cstdlib>
 
-#include "test_support.h"
-#include "winmm_errors.h"
+#include "test_support.hpp"
+#include "winmm_errors.hpp"
 
 namespace winmm_test {
 namespace {
@@ -21,9 +21,9 @@ double position() { return number(send("status m position")); }
 std::string mode() { return send("status m mode").text; }
 
 TEST_F(MciTest, OpenReportsIncreasingDeviceIds) {
-  ASSERT_FALSE(testVideoPath().empty());
-  const Reply first = send("open \"" + testVideoPath() + "\" type avivideo alias one");
-  const Reply second = send("open " + testVideoPath() + " alias two wait");
+  ASSERT_FALSE(test_video_path().empty());
+  const Reply first = send("open \"" + test_video_path() + "\" type avivideo alias one");
+  const Reply second = send("open " + test_video_path() + " alias two wait");
   ASSERT_EQ(first.error, 0u);
   ASSERT_EQ(second.error, 0u);
   EXPECT_GT(number(first), 0);
@@ -54,18 +54,18 @@ TEST_F(OpenVideoTest, FramesTimeFormat) {
 TEST_F(OpenVideoTest, PlayPauseResumeStop) {
   ASSERT_EQ(send("play m").error, 0u);
   EXPECT_EQ(mode(), "playing");
-  ASSERT_TRUE(waitFor([] { return position() > 0; }, kSettle)) << "position never advanced";
+  ASSERT_TRUE(wait_for([] { return position() > 0; }, kSettle)) << "position never advanced";
 
   ASSERT_EQ(send("pause m").error, 0u);
   EXPECT_EQ(mode(), "paused");
-  sleepFor(200ms);  // let the pause take hold before sampling
+  sleep_for(200ms);  // let the pause take hold before sampling
   const double paused = position();
-  sleepFor(400ms);
+  sleep_for(400ms);
   EXPECT_EQ(position(), paused) << "position moved while paused";
 
   ASSERT_EQ(send("resume m").error, 0u);
   EXPECT_EQ(mode(), "playing");
-  EXPECT_TRUE(waitFor([&] { return position() > paused; }, kSettle)) << "resume did not continue";
+  EXPECT_TRUE(wait_for([&] { return position() > paused; }, kSettle)) << "resume did not continue";
 
   ASSERT_EQ(send("stop m").error, 0u);
   EXPECT_EQ(mode(), "stopped");
@@ -76,7 +76,7 @@ TEST_F(OpenVideoTest, PlayPauseResumeStop) {
 TEST_F(OpenVideoTest, SeekTargets) {
   struct SeekCase {
     const char* command;
-    double expectedMs;
+    double expected_ms;
   };
   const SeekCase cases[] = {{"seek m to 5000", 5000}, {"seek m to start", 0}, {"seek m to end", kVideoMs},
                             {"seek m to 2480 wait", 2480}, {"Seek M To Start", 0}};
@@ -84,14 +84,14 @@ TEST_F(OpenVideoTest, SeekTargets) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(send(c.command).error, 0u);
     EXPECT_EQ(mode(), "stopped");
-    EXPECT_NEAR(position(), c.expectedMs, kOneFrameMs);
+    EXPECT_NEAR(position(), c.expected_ms, kOneFrameMs);
   }
 }
 
 TEST_F(OpenVideoTest, PlayToEndStops) {
   ASSERT_EQ(send("play m from 9500").error, 0u);
   EXPECT_EQ(mode(), "playing");
-  ASSERT_TRUE(waitFor([] { return mode() == "stopped"; }, kSettle)) << "end of file not reported";
+  ASSERT_TRUE(wait_for([] { return mode() == "stopped"; }, kSettle)) << "end of file not reported";
   EXPECT_NEAR(position(), kVideoMs, kOneFrameMs);
   EXPECT_EQ(send("play m").error, 0u);
   EXPECT_EQ(mode(), "stopped") << "nothing is left to play at the end";
@@ -101,10 +101,10 @@ TEST_F(OpenVideoTest, PlayToEndStops) {
 
 TEST_F(OpenVideoTest, PlayFromToStopsAtTo) {
   ASSERT_EQ(send("play m from 1000 to 1600").error, 0u);
-  ASSERT_TRUE(waitFor([] { return mode() == "stopped"; }, kSettle)) << "play did not stop at 'to'";
+  ASSERT_TRUE(wait_for([] { return mode() == "stopped"; }, kSettle)) << "play did not stop at 'to'";
   EXPECT_NEAR(position(), 1600, 2 * kOneFrameMs);
   ASSERT_EQ(send("play m").error, 0u);  // continues past the old limit
-  EXPECT_TRUE(waitFor([] { return position() > 1700; }, kSettle));
+  EXPECT_TRUE(wait_for([] { return position() > 1700; }, kSettle));
   EXPECT_EQ(mode(), "playing");
 }
 
@@ -112,11 +112,11 @@ TEST_F(OpenVideoTest, CloseForgetsAlias) {
   EXPECT_EQ(send("close m").error, 0u);
   EXPECT_EQ(send("status m mode").error, MCIERR_INVALID_DEVICE_NAME);
   EXPECT_EQ(send("close m").error, MCIERR_INVALID_DEVICE_NAME);
-  EXPECT_EQ(send("open \"" + testVideoPath() + "\" alias m").error, 0u) << "the alias is free again";
+  EXPECT_EQ(send("open \"" + test_video_path() + "\" alias m").error, 0u) << "the alias is free again";
 }
 
 TEST_F(OpenVideoTest, CloseAllClosesEveryDevice) {
-  ASSERT_EQ(send("open \"" + testVideoPath() + "\" alias other").error, 0u);
+  ASSERT_EQ(send("open \"" + test_video_path() + "\" alias other").error, 0u);
   ASSERT_EQ(send("play other").error, 0u);
   EXPECT_EQ(send("close all").error, 0u);
   EXPECT_EQ(send("status m mode").error, MCIERR_INVALID_DEVICE_NAME);
@@ -124,8 +124,8 @@ TEST_F(OpenVideoTest, CloseAllClosesEveryDevice) {
 }
 
 TEST_F(MciTest, FileNameStandsForAlias) {
-  ASSERT_FALSE(testVideoPath().empty());
-  const std::string& path = testVideoPath();
+  ASSERT_FALSE(test_video_path().empty());
+  const std::string& path = test_video_path();
   ASSERT_EQ(send("open " + path).error, 0u);
   EXPECT_EQ(send("status " + path + " mode").text, "stopped");
   EXPECT_EQ(send("open \"" + path + "\"").error, MCIERR_DEVICE_OPEN);

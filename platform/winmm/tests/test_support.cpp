@@ -1,7 +1,8 @@
-#include "test_support.h"
+#include "test_support.hpp"
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace winmm_test {
@@ -10,7 +11,7 @@ namespace {
 constexpr unsigned kReplyCapacity = 256;
 constexpr std::chrono::milliseconds kPollStep{20};
 
-std::string makeTestVideo() {
+std::string make_test_video() {
   if (const char* given = std::getenv("WINMM_TEST_AVI"); given != nullptr && std::filesystem::exists(given))
     return given;
   char folder[] = "/tmp/winmm-test-XXXXXX";
@@ -31,12 +32,26 @@ Reply send(const std::string& command) {
   return reply;
 }
 
-const std::string& testVideoPath() {
-  static const std::string path = makeTestVideo();
+const std::string& test_video_path() {
+  static const std::string path = make_test_video();
   return path;
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+const std::string& test_media_path(const std::string& kind) {
+  static std::map<std::string, std::string> made;
+  static std::string folder;
+  if (auto found = made.find(kind); found != made.end()) return found->second;
+  if (folder.empty()) {
+    char name[] = "/tmp/winmm-media-XXXXXX";
+    if (mkdtemp(name) != nullptr) folder = name;
+  }
+  const std::string path = folder + "/" + kind + (kind == "wav" ? ".wav" : ".avi");
+  const std::string command = std::string("'") + WINMM_MAKE_MEDIA_SCRIPT + "' " + kind + " '" + path + "'";
+  const bool ok = !folder.empty() && std::system(command.c_str()) == 0 && std::filesystem::exists(path);
+  return made[kind] = ok ? path : std::string();
+}
+
+bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -45,12 +60,18 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   return true;
 }
 
-void sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 void OpenVideoTest::SetUp() {
-  ASSERT_FALSE(testVideoPath().empty()) << "the test video could not be made";
-  const Reply reply = send("open \"" + testVideoPath() + "\" type avivideo alias m");
+  ASSERT_FALSE(test_video_path().empty()) << "the test video could not be made";
+  const Reply reply = send("open \"" + test_video_path() + "\" type avivideo alias m");
   ASSERT_EQ(reply.error, 0u);
 }
 
 }  // namespace winmm_test
+
+// Under the sanitizers: GLib's start-up allocates a 16 KiB table that a
+// decoder plugin's loading leaves unreferenced; the fast stack traces the
+// sanitizers keep end at g_malloc, so that is what the suppression names.
+// The library's own GLib allocations are all freed through RAII holders.
+extern "C" const char* __lsan_default_suppressions() { return "leak:g_malloc\n"; }

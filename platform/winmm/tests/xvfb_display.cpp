@@ -1,4 +1,4 @@
-#include "xvfb_display.h"
+#include "xvfb_display.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,13 +17,13 @@ constexpr const char* kProgram = "Xvfb";
 constexpr const char* kScreen = "800x600x24";
 constexpr int kStartLimitMs = 15'000;
 
-[[noreturn]] void runXvfb(int readyFd) {
-  const int devNull = open("/dev/null", O_WRONLY);
-  if (devNull >= 0) {
-    dup2(devNull, STDOUT_FILENO);
-    dup2(devNull, STDERR_FILENO);
+[[noreturn]] void run_xvfb(int ready_fd) {
+  const int dev_null = open("/dev/null", O_WRONLY);
+  if (dev_null >= 0) {
+    dup2(dev_null, STDOUT_FILENO);
+    dup2(dev_null, STDERR_FILENO);
   }
-  const std::string fd = std::to_string(readyFd);
+  const std::string fd = std::to_string(ready_fd);
   // -displayfd: Xvfb picks a free display and writes its number when ready.
   execlp(kProgram, kProgram, "-displayfd", fd.c_str(), "-screen", "0", kScreen, "-nolisten", "tcp",
          static_cast<char*>(nullptr));
@@ -31,7 +31,7 @@ constexpr int kStartLimitMs = 15'000;
 }
 
 // Reads the display number Xvfb writes when it is ready.
-std::string readDisplayNumber(int fd) {
+std::string read_display_number(int fd) {
   std::string digits;
   pollfd waiting{fd, POLLIN, 0};
   while (poll(&waiting, 1, kStartLimitMs) > 0) {
@@ -61,10 +61,10 @@ bool XvfbDisplay::start() {
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
-    runXvfb(fds[1]);
+    run_xvfb(fds[1]);
   }
   close(fds[1]);
-  const std::string number = pid_ > 0 ? readDisplayNumber(fds[0]) : "";
+  const std::string number = pid_ > 0 ? read_display_number(fds[0]) : "";
   close(fds[0]);
   if (number.empty()) {
     error_ = "Xvfb did not report a display";

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "command.h"
-#include "mci_error.h"
+#include "command.hpp"
+#include "mci_error.hpp"
 
 namespace winmm {
 
 // Returns kOk and fills command, or the error number of the first fault.
-MciError parseCommand(std::string_view text, Command& command);
+MciError parse_command(std::string_view text, Command& command);
 
 }  // namespace winmm

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "winmm_errors.h"
+#include "winmm_errors.hpp"
 
 namespace winmm {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mci_error.h"
+#include "mci_error.hpp"
 
 namespace winmm {
 

@@ -1,9 +1,8 @@
 // Error numbers of the multimedia command interface (base 256), written from
 // the public documentation of the multimedia API. C++ only.
-#ifndef QV_PLATFORM_WINMM_ERRORS_H
-#define QV_PLATFORM_WINMM_ERRORS_H
+#pragma once
 
-#include "winmm.h"
+#include "winmm.hpp"
 
 inline constexpr MCIERROR MCI_NO_ERROR = 0;
 inline constexpr MCIERROR MCIERR_BASE = 256;
@@ -58,5 +57,3 @@ inline constexpr MCIERROR MCIERR_NO_WINDOW = MCIERR_BASE + 90;
 inline constexpr MCIERROR MCIERR_CREATEWINDOW = MCIERR_BASE + 91;
 inline constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
 inline constexpr MCIERROR MCIERR_FILE_WRITE = MCIERR_BASE + 93;
-
-#endif

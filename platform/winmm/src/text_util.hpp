@@ -8,23 +8,23 @@
 
 namespace winmm {
 
-inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-inline std::string toLower(std::string_view text) {
+inline std::string to_lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = lowerAscii(c);
+  for (char& c : out) c = lower_ascii(c);
   return out;
 }
 
-inline bool equalsNoCase(std::string_view a, std::string_view b) {
+inline bool equals_no_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
   return true;
 }
 
 // Decimal integer with optional sign; the whole text must be digits.
-inline std::optional<std::int64_t> parseInteger(std::string_view text) {
+inline std::optional<std::int64_t> parse_integer(std::string_view text) {
   constexpr std::int64_t kLimit = INT64_MAX / 10 - 1;
   bool negative = false;
   std::size_t i = 0;

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "mci_error.h"
+#include "mci_error.hpp"
 
 namespace winmm {
 
 // The description of an error number; empty for an unknown number.
-std::string_view errorText(MciError error);
+std::string_view error_text(MciError error);
 
 }  // namespace winmm

@@ -3,13 +3,13 @@
 
 #include <string_view>
 
-#include "mci_error.h"
+#include "mci_error.hpp"
 
 namespace winmm {
 
 // Writes text cut to length - 1 characters plus a terminating zero. A null
 // buffer or zero length receives nothing. Returns MCIERR_PARAM_OVERFLOW when
 // the text had to be cut, kOk otherwise.
-MciError copyToBuffer(std::string_view text, char* buffer, unsigned length);
+MciError copy_to_buffer(std::string_view text, char* buffer, unsigned length);
 
 }  // namespace winmm

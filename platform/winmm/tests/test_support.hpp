@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "winmm.h"
+#include "winmm.hpp"
 
 namespace winmm_test {
 
@@ -21,12 +21,16 @@ Reply send(const std::string& command);
 
 // Path of a generated test video (WINMM_TEST_AVI, or made now by the script
 // into a temporary folder). Empty when it could not be made.
-const std::string& testVideoPath();
+const std::string& test_video_path();
+
+// Makes a short clip of one kind (see scripts/make-test-media.sh) in a
+// temporary folder once per run; empty when it could not be made.
+const std::string& test_media_path(const std::string& kind);
 
 // Polls until condition holds or the time runs out; true when it held.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
-void sleepFor(std::chrono::milliseconds duration);
+void sleep_for(std::chrono::milliseconds duration);
 
 // Closes every device after each test so tests do not see each other's aliases.
 class MciTest : public ::testing::Test {
