@@ -1,8 +1,13 @@
 // Fire-loop cycles for a server with 10 circuits of 10 branches of 10 empty resistances, beside
-// the same number of direct QV_CALLR dispatches.
+// the same number of direct QV_CALLR dispatches. The two run interleaved over several rounds and
+// the program ends with the ratio of their times per round (median, min, max).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qv/dispatch.hpp"
@@ -86,4 +91,67 @@ void BM_SameDispatchesDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_SameDispatchesDirect)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kLoop = "BM_FireLoopCycles";
+constexpr const char* kDirect = "BM_SameDispatchesDirect";
+constexpr const char* kDefaultRounds = "--benchmark_repetitions=9";
+constexpr const char* kInterleave = "--benchmark_enable_random_interleaving=true";
+
+// Prints as usual and keeps each round's time per benchmark.
+class RoundsReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  const std::vector<double>& times(const std::string& name) { return times_[name]; }
+
+ private:
+  std::map<std::string, std::vector<double>> times_;
+};
+
+struct Spread {
+  double median = 0, min = 0, max = 0;
+};
+Spread spread_of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return {median, v.front(), v.back()};
+}
+
+// The k-th round of one benchmark against the k-th round of the other: both ran close together.
+void print_ratio(RoundsReporter& reporter) {
+  const std::vector<double>& loop = reporter.times(kLoop);
+  const std::vector<double>& direct = reporter.times(kDirect);
+  const std::size_t rounds = std::min(loop.size(), direct.size());
+  if (rounds == 0) return;
+  std::vector<double> ratios;
+  for (std::size_t k = 0; k < rounds; ++k) ratios.push_back(loop[k] / direct[k]);
+  const Spread l = spread_of(loop), d = spread_of(direct), r = spread_of(ratios);
+  std::printf("\n%s: median %.3f ms (min %.3f, max %.3f)\n", kLoop, l.median, l.min, l.max);
+  std::printf("%s: median %.3f ms (min %.3f, max %.3f)\n", kDirect, d.median, d.min, d.max);
+  std::printf("ratio %s / %s over %zu rounds: median %.2f (min %.2f, max %.2f)\n", kLoop, kDirect, rounds,
+              r.median, r.min, r.max);
+}
+
 }  // namespace
+
+// Several interleaved rounds unless the command line says otherwise.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  const auto given = [&](std::string_view flag) {
+    return std::any_of(args.begin(), args.end(), [&](const char* a) { return std::string_view(a).starts_with(flag); });
+  };
+  if (!given("--benchmark_repetitions")) args.push_back(const_cast<char*>(kDefaultRounds));
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(const_cast<char*>(kInterleave));
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RoundsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  print_ratio(reporter);
+  return 0;
+}

@@ -46,31 +46,51 @@ class FireLoop {
   Value run() {
     start_ = rt_.active_server_record()[server::kStartResistance];
     if (!is_blank(start_)) call(start_.text());
+    ++calls_;  // system work runs handlers of its own
     if (!qv_syswork(rt_).logical()) return {};
     if (rt_.table(Global::Circuits).empty()) return {};
     for (;;) {
-      qv_doevents(rt_);
+      idle_pass();
       exchange_step();
       if (circuit_scan() == Flow::Stop) return {};
     }
   }
 
  private:
-  // The loop keeps its position in members; every flag test reads the active server anew, since
-  // any call may change the flags or switch servers.
+  struct Flags {
+    bool shutdown = false;
+    bool restart = false;
+  };
+
+  // The loop keeps its position in members. Only a call can set the flags or switch servers, so
+  // the active server's flags are read anew once after each call and every test in between
+  // answers from that reading.
   Array* active() { return rt_.server_record(rt_.active_server()); }
-  bool shut_down() {
-    const Array* s = active();
-    return s && field(*s, server::kShutdown).logical();
+  const Flags& flags() {
+    if (flags_read_after_ != calls_) {
+      const Array* s = active();
+      flags_.shutdown = s && field(*s, server::kShutdown).logical();
+      flags_.restart = s && field(*s, server::kRestart).logical();
+      flags_read_after_ = calls_;
+    }
+    return flags_;
   }
-  bool restart_requested() {
-    const Array* s = active();
-    return s && field(*s, server::kRestart).logical();
-  }
+  bool shut_down() { return flags().shutdown; }
+  bool restart_requested() { return flags().restart; }
   void clear_restart() {
     if (Array* s = active()) s->set(server::kRestart, false);
+    flags_.restart = false;
   }
-  void call(const std::string& address) { call_resistance(rt_, address); }
+  void call(const std::string& address) {
+    ++calls_;
+    call_resistance(rt_, address);
+  }
+  // An empty idle list calls nothing.
+  void idle_pass() {
+    if (rt_.table(Global::Idle).empty()) return;
+    ++calls_;
+    qv_doevents(rt_);
+  }
 
   // The table's array as the variable holds it now; read again before each use.
   const ArrayRef& table_ref(Global g) {
@@ -85,6 +105,7 @@ class FireLoop {
     rt_.set_sysmem(slot::kExchangeRunning, true);
     rt_.set_sysmem(slot::kSavedTable, saved.table);
     rt_.set_sysmem(slot::kSavedRecord, saved.record);
+    ++calls_;  // the exchange step runs handlers of its own
     qv_cvser(rt_);
     rt_.set_sysmem(slot::kExchangeRunning, false);
     rt_.set_sysmem(slot::kSavedTable, "");
@@ -93,13 +114,14 @@ class FireLoop {
   }
 
   Flow circuit_scan() {
+    GroupIndex::Cursor cursor(circuits_by_server_);
     bool visited_own_circuit = false;
     std::size_t i = 1;
     for (;;) {
       const ArrayRef& circuits = table_ref(Global::Circuits);
       // Skip to the active server's next circuit; restart is only set by calls, so the
       // positions passed over would not have acted on it.
-      const std::size_t next = circuits_by_server_.next(circuits, {rt_.active_server(), 0, 0}, i);
+      const std::size_t next = cursor.next(circuits, {rt_.active_server(), 0, 0}, i);
       const std::size_t reached = next == 0 ? circuits->size() + 1 : next;
       // The positions passed over test the restart flag too.
       if (reached > i && i <= circuits->size() && restart_requested()) {
@@ -139,11 +161,12 @@ class FireLoop {
   }
 
   Flow branch_scan(std::int64_t circuit_id, const std::string& circuit_name) {
+    GroupIndex::Cursor cursor(branches_by_circuit_);
     std::size_t j = 1;
     for (;;) {
       const ArrayRef& branches = table_ref(Global::Branches);
       const std::size_t next =
-          branches_by_circuit_.next(branches, {rt_.active_server(), circuit_id, 0}, j);
+          cursor.next(branches, {rt_.active_server(), circuit_id, 0}, j);
       if (next == 0 || (next > j && restart_requested())) return Flow::Go;
       j = next;
       const std::int64_t mode = active() ? active()->at(server::kDirection).integer() : kForward;
@@ -177,10 +200,11 @@ class FireLoop {
   Flow forward_pass(const GroupIndex::Key& key, const std::string& prefix) {
     const bool has_main = !is_blank(main_);
     const std::string main = main_.text();
+    GroupIndex::Cursor cursor(rows_by_branch_);
     std::size_t r = 1;
     for (;;) {
       const ArrayRef& rows = table_ref(Global::BranchResistances);
-      const std::size_t next = rows_by_branch_.next(rows, key, r);
+      const std::size_t next = cursor.next(rows, key, r);
       if (next == 0 || (next > r && restart_requested())) return Flow::Go;
       r = next;
       const std::string& address = enter_row(*rows->at(r).array(), prefix);
@@ -191,7 +215,7 @@ class FireLoop {
       if (shut_down()) return Flow::Stop;
       if (has_main) call(main);
       if (shut_down()) return Flow::Stop;
-      qv_doevents(rt_);
+      idle_pass();
       if (shut_down()) return Flow::Stop;
       if (restart_requested()) return Flow::Go;
       ++r;
@@ -203,17 +227,18 @@ class FireLoop {
     const std::string main = main_.text();
     const bool has_start = !is_blank(start_);
     const std::string start = start_.text();
+    GroupIndex::Cursor cursor(rows_by_branch_);
     std::size_t r = rt_.table(Global::BranchResistances).size();
     while (r >= 1) {
       const ArrayRef& rows = table_ref(Global::BranchResistances);
-      const std::size_t previous = rows_by_branch_.previous(rows, key, std::min(r, rows->size()));
+      const std::size_t previous = cursor.previous(rows, key, std::min(r, rows->size()));
       if (previous == 0 || (previous < r && restart_requested())) return Flow::Go;
       r = previous;
       const std::string& address = enter_row(*rows->at(r).array(), prefix);
       if (has_start) call(start);
       call(address);
       if (has_main) call(main);
-      qv_doevents(rt_);
+      idle_pass();
       if (shut_down()) return Flow::Stop;
       if (restart_requested()) return Flow::Go;
       --r;
@@ -228,6 +253,9 @@ class FireLoop {
   Value start_;
   Value main_;
   std::string address_;
+  std::uint64_t calls_ = 0;  // calls made so far, by which the flags' reading is dated
+  std::uint64_t flags_read_after_ = ~std::uint64_t{0};
+  Flags flags_;
 };
 
 }  // namespace

@@ -7,10 +7,11 @@ namespace qv {
 
 namespace {
 constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
-const std::string kEmptyText;
-const ArrayRef kNoArray;
 const ClosureRef kNoClosure;
 }  // namespace
+
+const std::string Value::kEmptyText;
+const ArrayRef Value::kNoArray;
 
 Value::Value(double d) {
   if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= kLargestExactInteger)
@@ -27,32 +28,13 @@ Value::Value(ClosureRef c) {
   if (c) data_ = std::move(c);
 }
 
-Kind Value::kind() const {
-  switch (data_.index()) {
-    case 0: return Kind::Nil;
-    case 1: return Kind::Logical;
-    case 2:
-    case 3: return Kind::Number;
-    case 4: return Kind::Text;
-    case 5: return Kind::Date;
-    case 6: return Kind::Array;
-    default: return Kind::Closure;
-  }
-}
-
-bool Value::logical() const {
-  const bool* b = std::get_if<bool>(&data_);
-  return b && *b;
-}
-
 double Value::number() const {
   if (auto i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
   if (auto d = std::get_if<double>(&data_)) return *d;
   return 0.0;
 }
 
-std::int64_t Value::integer() const {
-  if (auto i = std::get_if<std::int64_t>(&data_)) return *i;
+std::int64_t Value::truncated_fraction() const {
   if (auto d = std::get_if<double>(&data_)) {
     if (!std::isfinite(*d)) return 0;
     constexpr double kMax = static_cast<double>(std::numeric_limits<std::int64_t>::max());
@@ -62,19 +44,9 @@ std::int64_t Value::integer() const {
   return 0;
 }
 
-const std::string& Value::text() const {
-  const std::string* s = std::get_if<std::string>(&data_);
-  return s ? *s : kEmptyText;
-}
-
 Date Value::date() const {
   const Date* d = std::get_if<Date>(&data_);
   return d ? *d : Date{};
-}
-
-const ArrayRef& Value::array() const {
-  const ArrayRef* a = std::get_if<ArrayRef>(&data_);
-  return a ? *a : kNoArray;
 }
 
 const ClosureRef& Value::closure() const {

@@ -108,6 +108,34 @@ TEST(FireLoop, RestartInTheMiddleOfAForwardPass) {
   EXPECT_FALSE(l.t.rt.active_server_record()[server::kRestart].logical());
 }
 
+TEST(FireLoop, RowsEditedByNameDuringAPassAreSeenAtOnce) {
+  struct Case {
+    const char* edit;  // run by R1, once
+    int stop_at_idle;
+    Log expected;
+  };
+  const Case cases[] = {
+      // R2's row moves to another branch: this pass ends after R1.
+      {"QV_RES[2][3] := 99", 3, {"S", "idle", "M", "M", "R1", "M", "idle", "idle", "M"}},
+      // A row appended for the same branch runs in this pass, after R2.
+      {"AADD(QV_RES, {QV_AS, 1, 1, 3, 'R3'})", 4,
+       {"S", "idle", "M", "M", "R1", "M", "idle", "M", "R2", "M", "idle", "M", "R3", "M", "idle"}},
+  };
+  for (const Case& c : cases) {
+    Loop l;
+    l.stop_at_idle = c.stop_at_idle;
+    l.server("Srv");
+    l.branch("B", {"R1", "R2"});
+    l.resistance("Circuits\\C\\B\\R3", "R3");
+    bool edited = false;
+    l.actions["R1"] = [&](Runtime& rt) {
+      if (!edited) rt.evaluate(c.edit);
+      edited = true;
+    };
+    EXPECT_EQ(l.fire(), c.expected) << c.edit;
+  }
+}
+
 TEST(FireLoop, ShutdownInTheForwardAndInTheReversePass) {
   const std::pair<int, Log> cases[] = {
       {1, {"S", "idle", "M", "M", "R1"}},                     // returns before the next main call

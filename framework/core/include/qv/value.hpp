@@ -54,7 +54,18 @@ class Value {
   Value(ArrayRef a);
   Value(ClosureRef c);
 
-  Kind kind() const;
+  Kind kind() const {
+    switch (data_.index()) {
+      case 0: return Kind::Nil;
+      case 1: return Kind::Logical;
+      case 2:
+      case 3: return Kind::Number;
+      case 4: return Kind::Text;
+      case 5: return Kind::Date;
+      case 6: return Kind::Array;
+      default: return Kind::Closure;
+    }
+  }
   bool is_nil() const { return kind() == Kind::Nil; }
   bool is_logical() const { return kind() == Kind::Logical; }
   bool is_number() const { return kind() == Kind::Number; }
@@ -65,13 +76,26 @@ class Value {
   bool is_closure() const { return kind() == Kind::Closure; }
 
   // Accessors with a neutral answer for other kinds, so callers never read a wrong alternative.
-  bool logical() const;                       // false unless a true logical
-  double number() const;                      // 0 unless a number
-  std::int64_t integer() const;               // truncated towards zero; 0 unless a number
-  const std::string& text() const;            // "" unless a text
-  Date date() const;                          // empty unless a date
-  const ArrayRef& array() const;              // null unless an array
-  const ClosureRef& closure() const;          // null unless a closure
+  // The common ones are inline: the runtime's loops read them for every row they pass.
+  bool logical() const {  // false unless a true logical
+    const bool* b = std::get_if<bool>(&data_);
+    return b && *b;
+  }
+  double number() const;  // 0 unless a number
+  std::int64_t integer() const {  // truncated towards zero; 0 unless a number
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&data_)) return *i;
+    return truncated_fraction();
+  }
+  const std::string& text() const {  // "" unless a text
+    const std::string* s = std::get_if<std::string>(&data_);
+    return s ? *s : kEmptyText;
+  }
+  Date date() const;  // empty unless a date
+  const ArrayRef& array() const {  // null unless an array
+    const ArrayRef* a = std::get_if<ArrayRef>(&data_);
+    return a ? *a : kNoArray;
+  }
+  const ClosureRef& closure() const;  // null unless a closure
 
   // One-letter type code: C N L D A B U.
   char type_code() const;
@@ -80,6 +104,11 @@ class Value {
   bool identical(const Value& other) const;
 
  private:
+  static const std::string kEmptyText;
+  static const ArrayRef kNoArray;
+  // integer() of a value that holds no integer: a fraction truncated, else 0.
+  std::int64_t truncated_fraction() const;
+
   std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, ArrayRef, ClosureRef> data_;
 };
 
