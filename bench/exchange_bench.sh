@@ -15,8 +15,8 @@
 # reference processes stamp themselves on the same monotonic clock.
 # Usage: bench/exchange_bench.sh [BIN_DIR] [MESSAGES] [ROUNDS]
 set -euo pipefail
+bin=$(realpath "${1:-$(dirname "$0")/../build/bin}")
 cd "$(dirname "$0")/.."
-bin=${1:-build/bin}
 messages=${2:-500}
 rounds=${3:-5}
 # The system python: its sqlite3 is the one the distribution ships.

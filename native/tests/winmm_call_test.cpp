@@ -1,7 +1,7 @@
 // "mciSendString" in "winmm.dll", as the movie program's buttons call it: the generic name
 // reaches the ANSI function of the project's multimedia library, already in the process.
 #include "native_test_support.hpp"
-#include "winmm.h"
+#include "winmm.hpp"
 
 namespace qv::testing {
 namespace {

@@ -269,7 +269,7 @@ void expect_further_appends(const Folder& f, std::map<std::string, int>& last_ac
 }
 
 TEST(ExchangeKills, KilledWritersLeaveEveryAcknowledgedMessageOnceAndWhole) {
-  constexpr int kRounds = 24;
+  constexpr int kRounds = 40;
   std::mt19937 random = seeded_random();
   Folder f;
   // A reader takes and marks blocks the whole time, so its marks meet the appends.
@@ -299,7 +299,7 @@ TEST(ExchangeKills, KilledWritersLeaveEveryAcknowledgedMessageOnceAndWhole) {
 }
 
 TEST(ExchangeKills, RestartedReaderIsHandedNothingTwice) {
-  constexpr int kRounds = 8;
+  constexpr int kRounds = 10;
   constexpr int kAfterRestart = 20;
   std::mt19937 random = seeded_random();
   Folder f;
