@@ -24,7 +24,7 @@ exec /usr/bin/python3 - "$bin" "$messages" "$rounds" tests/exchange/scripts <<'P
 import os, select, shutil, socket, statistics, subprocess, sys, tempfile, time
 
 BIN, MESSAGES, ROUNDS, SCRIPTS = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-TRIPS = max(MESSAGES // 5, 20)
+TRIPS = max(MESSAGES // 2, 20)
 LATENCY_MESSAGES = 50
 LATENCY_PACE_HUNDREDTHS = 2
 IDLE_SECONDS = 3.0

@@ -28,14 +28,12 @@ constexpr std::size_t kHandleFields[] = {connection::kHandleAtom, connection::kH
 
 bool in_connection_section(Runtime& rt) { return rt.flag(Global::Flag3) == mode::kConnectionSection; }
 
-// --- declarations -------------------------------------------------------------------------------
-
 // --- finding partners and their vetos ------------------------------------------------------------
 
 std::optional<std::int64_t> server_where(Runtime& rt, auto matches) {
   const Array& servers = rt.table(Global::Servers);
   for (std::size_t i = 1; i <= servers.size(); ++i) {
-    const ArrayRef& s = servers[i].array();
+    const Array* s = rt.server_record(static_cast<std::int64_t>(i));
     if (s && matches(s->at(server::kName).text())) return static_cast<std::int64_t>(i);
   }
   return std::nullopt;
@@ -117,7 +115,9 @@ std::string answer_connect_request(Runtime& rt, std::string_view answer) {
 
 void set_requester_accepted(Runtime& rt, bool accepted) {
   const auto requester = partner_by_prefix(rt, rt.sysmem(slot::kSenderName));
-  if (requester) rt.server_record(*requester)->set(server::kAccepted, accepted);
+  if (requester) {
+    if (Array* s = rt.server_record(*requester)) s->set(server::kAccepted, accepted);
+  }
 }
 
 Value qv_refcon(Runtime& rt, Args) {

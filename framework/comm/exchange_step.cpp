@@ -46,7 +46,9 @@ bool begins_trimmed_upper(std::string_view stored, std::string_view name) {
 
 class ExchangeStep {
  public:
-  explicit ExchangeStep(Runtime& rt) : rt_(rt), tables_(rt.service<TableLayer>()), server_(rt.active_server()) {}
+  explicit ExchangeStep(Runtime& rt) : rt_(rt), tables_(rt.service<TableLayer>()), server_(rt.active_server()) {
+    rt.active_server_record();  // a run-time error when there is no valid active server
+  }
 
   void run() {
     if (!field(me(), server::kFirstPoll).logical() &&
@@ -72,7 +74,12 @@ class ExchangeStep {
   }
 
  private:
-  Array& me() { return *rt_.server_record(server_); }
+  // The step's server; handlers may edit the table, so it is looked up, and checked, each time.
+  Array& me() {
+    Array* s = rt_.server_record(server_);
+    if (!s) rt_.fail(bound_error("QV_SERVERS"));
+    return *s;
+  }
 
   void idle_step() {
     int& empty = rt_.service<IdleSteps>().empty_in_a_row;

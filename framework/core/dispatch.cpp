@@ -1,13 +1,15 @@
 // Resistances, the dispatcher QV_CALLR, the idle list and the waiting operation.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "qv/dispatch.hpp"
+#include "qv/record_access.hpp"
 #include "qv/resistance_index.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
 #include "qv/trace_screen.hpp"
-#include "qv/record_access.hpp"
 
 namespace qv {
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr std::size_t kEmptyArgumentListLength = 2;  // the "()" a call text ends in
 constexpr double kHundredthsPerSecond = 100.0;
+// The pause between two idle passes of QV_SLEEPT.
+constexpr std::chrono::duration<double> kIdlePassGap = std::chrono::milliseconds(1);
 
 void restore_work_position(Runtime& rt) {
   if (!rt.sysmem(slot::kExchangeRunning).logical()) return;
@@ -98,6 +102,9 @@ Value qv_doevents(Runtime& rt, Args) {
   return {};
 }
 
+// The wait runs the idle list over and over, as a busy loop would, but sleeps between passes
+// instead of spinning: the same calls in the same order, fewer of them, and no core burnt. With
+// no idle entries nothing runs at all, so it sleeps to the end.
 Value qv_sleept(Runtime& rt, Args args) {
   const Value& given = arg(args, 1);
   const double seconds = given.is_number() ? given.number() : text_to_number(given.text()).number();
@@ -108,6 +115,9 @@ Value qv_sleept(Runtime& rt, Args args) {
     const double hundredths = std::floor(elapsed.count() * kHundredthsPerSecond) / kHundredthsPerSecond;
     if (hundredths >= seconds) break;
     qv_doevents(rt);
+    const std::chrono::duration<double> left(seconds - elapsed.count());
+    const bool idle_list_empty = !rt.has_global(Global::Idle) || rt.table(Global::Idle).empty();
+    std::this_thread::sleep_for(idle_list_empty ? left : std::min<std::chrono::duration<double>>(left, kIdlePassGap));
   }
   return {};
 }

@@ -60,8 +60,9 @@ Array& Runtime::table(Global g) {
 Array* Runtime::server_record(std::int64_t position) {
   Array& servers = table(Global::Servers);
   if (!servers.has(position)) return nullptr;
+  // A row a script cut short is no server record: every field position must exist in it.
   const Value& row = servers[static_cast<std::size_t>(position)];
-  return row.is_array() ? row.array().get() : nullptr;
+  return row.is_array() && row.array()->size() >= server::kFieldCount ? row.array().get() : nullptr;
 }
 
 Array& Runtime::active_server_record() {

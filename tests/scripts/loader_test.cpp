@@ -27,6 +27,15 @@ TEST(ScriptLines, DropCommentsAndBlankLinesAndKeepNumbers) {
   EXPECT_EQ(lines[3].text, "? 2 * 3");
 }
 
+TEST(ScriptLines, AByteOrderMarkAtTheStartIsSkipped) {
+  const auto lines = script::script_lines("\xEF\xBB\xBF" "FUNCTION Main\n? 1");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].number, 1);
+  EXPECT_EQ(lines[0].text, "FUNCTION Main");
+  // Only at the very start: elsewhere the bytes are the script's own.
+  EXPECT_EQ(script::script_lines("? 1\n\xEF\xBB\xBF? 2")[1].text, "\xEF\xBB\xBF? 2");
+}
+
 struct BadScript {
   std::string_view name;
   std::string_view source;

@@ -2,6 +2,9 @@
 // wrong arguments get a message and status 2.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "command_run.hpp"
@@ -44,8 +47,31 @@ TEST_F(QvtablesCommand, CreateInAFolderWithTablesChangesNothing) {
   EXPECT_EQ(read_file(first), "kept");
 }
 
+TEST_F(QvtablesCommand, ListEscapesControlBytesInFields) {
+  const std::string folder = dir.file("talk");
+  ASSERT_EQ(qvtables({"create", folder}).status, 0);
+  // A record whose QV_R1 holds an escape sequence and a line break that would forge a line.
+  std::string table = read_file(folder + "/QV2.DBF");
+  const std::size_t header_length = static_cast<unsigned char>(table[8]) | (static_cast<unsigned char>(table[9]) << 8);
+  const std::size_t record_length = static_cast<unsigned char>(table[10]) | (static_cast<unsigned char>(table[11]) << 8);
+  std::string record(record_length, ' ');
+  const std::string forged = "\x1B[2Jx\n2 * |forged";
+  record.replace(2, forged.size(), forged);  // deletion mark, OP_CODE (1), then QV_R1
+  table.resize(header_length);
+  table += record;
+  table += '\x1A';
+  table[4] = 1;
+  write_file(folder + "/QV2.DBF", table);
+  const Finished r = qvtables({"list", folder + "/QV2.DBF"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\\x1B[2Jx\\x0A2 * |forged"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);  // the heading and one record
+}
+
 TEST_F(QvtablesCommand, WrongArgumentsAreExplained) {
   write_file(dir.file("plain"), "text");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -61,6 +87,8 @@ TEST_F(QvtablesCommand, WrongArgumentsAreExplained) {
        "qvtables: cannot make the folder " + dir.file("plain/sub") + ": Not a directory"},
       {"list of a folder", {"list", dir.path().string()}, kFailure,
        "qvtables: " + dir.path().string() + " is a folder, not a table"},
+      {"list of a FIFO", {"list", dir.file("fifo")}, kFailure, "qvtables: " + dir.file("fifo") + " is not a regular file"},
+      {"list of a device", {"list", "/dev/zero"}, kFailure, "qvtables: /dev/zero is not a regular file"},
       {"list of a missing file", {"list", dir.file("QV2.DBF")}, kFailure,
        "qvtables: cannot open " + dir.file("QV2.DBF") + ": No such file or directory"},
   };

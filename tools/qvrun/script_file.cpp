@@ -1,50 +1,36 @@
 #include "script_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace qv::qvrun {
 
 namespace {
-
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 ScriptFile failed(const std::string& path, const std::string& why) { return {false, {}, path + ": " + why}; }
 
 }  // namespace
 
 ScriptFile read_script_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed(path, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return failed(path, std::strerror(e));
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return failed(path, "is a folder, not a script file");
-  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec) return failed(path, ec == std::errc::no_such_file_or_directory ? std::strerror(ENOENT) : ec.message());
+  if (fs::is_directory(status)) return failed(path, "is a folder, not a script file");
+  // A FIFO would block and a device never end: only regular files of a bounded size are read.
+  if (!fs::is_regular_file(status)) return failed(path, "is not a regular file");
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return failed(path, ec.message());
+  if (size > kMaxScriptBytes) return failed(path, "is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return failed(path, std::strerror(errno != 0 ? errno : EACCES));
   ScriptFile file{true, {}, {}};
-  std::array<char, kReadChunk> chunk{};
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return failed(path, std::strerror(e));
-    }
-    file.text.append(chunk.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  file.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return failed(path, "cannot be read");
   return file;
 }
 

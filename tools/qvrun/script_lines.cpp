@@ -6,6 +6,8 @@ namespace {
 
 // "#!" at the very start names the program that runs the file ("#!/usr/bin/env qvrun").
 constexpr std::string_view kInterpreterMark = "#!";
+// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -39,6 +41,7 @@ std::string_view without_comment(std::string_view line) {
 }  // namespace
 
 std::vector<ScriptLine> script_lines(std::string_view source) {
+  if (source.starts_with(kByteOrderMark)) source.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptLine> lines;
   int number = 0;
   std::size_t start = 0;

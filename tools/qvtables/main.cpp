@@ -23,11 +23,16 @@ constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 constexpr int kTmYearBase = 1900;
 constexpr std::string_view kHeldLine = "held";
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+// What `list` reads at most: a message table of a million full records.
+constexpr std::uintmax_t kMaxListedBytes = 512u * 1024u * 1024u;
 
 constexpr std::string_view kUsage =
     "usage: qvtables create DIR        make QV1.DBF and QV2.DBF in DIR, and DIR itself when it is\n"
     "                                  missing (never overwrites a table)\n"
-    "       qvtables list FILE         print every record with its number and deletion mark\n"
+    "       qvtables list FILE         print every record with its number and deletion mark;\n"
+    "                                  control bytes in fields print as \\xHH\n"
     "       qvtables --hold-exclusive FILE\n"
     "                                  hold FILE exclusively until standard input closes\n"
     "       qvtables --help | --version\n"
@@ -90,10 +95,36 @@ std::string trimmed_right(std::string_view s) {
   return std::string(end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1));
 }
 
+// Control bytes and DEL as \xHH, so a field can neither drive the terminal nor forge a listing line.
+std::string escaped(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < kFirstPrintable || b == kDelete) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int list(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     std::cerr << "qvtables: " << path << " is a folder, not a table\n";
+    return kFailure;
+  }
+  // Only regular files of a sane size: a FIFO would block, a device or a huge file never end.
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    std::cerr << "qvtables: " << path << " is not a regular file\n";
+    return kFailure;
+  }
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxListedBytes) {
+    std::cerr << "qvtables: " << path << " is larger than " << kMaxListedBytes << " bytes\n";
     return kFailure;
   }
   std::ifstream in(path, std::ios::binary);
@@ -115,7 +146,7 @@ int list(const std::string& path) {
   for (std::uint32_t n = 1; n <= h.record_count; ++n) {
     const std::span<const char> record = all.subspan(qv::dbf::record_offset(h, n), h.record_length);
     std::cout << n << ' ' << (qv::dbf::is_deleted(record) ? qv::dbf::kDeletedMark : qv::dbf::kLiveMark);
-    for (const qv::dbf::Field& f : h.fields) std::cout << " |" << trimmed_right(qv::dbf::field_text(f, record));
+    for (const qv::dbf::Field& f : h.fields) std::cout << " |" << escaped(trimmed_right(qv::dbf::field_text(f, record)));
     std::cout << "\n";
   }
   return 0;

@@ -78,7 +78,8 @@ class Runtime {
   void set_active_server(std::int64_t position) { set_global(Global::ActiveServer, Value(position)); }
   // The active server's record; a run-time error when there is none.
   Array& active_server_record();
-  // A server record by position; nullptr when there is none.
+  // A server record by position; nullptr when there is none, or the row is shorter than a server
+  // record (scripts can edit the table by name).
   Array* server_record(std::int64_t position);
   int flag(Global g) { return static_cast<int>(global(g).integer()); }
   bool visible() { return global(Global::Visible).logical(); }
