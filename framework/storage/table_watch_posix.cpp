@@ -10,6 +10,8 @@
 #include <cerrno>
 
 #include "qv/dbf_format.hpp"
+#include "qv/os_locks.hpp"
+#include "qv/table_locks.hpp"
 
 namespace qv {
 
@@ -61,7 +63,9 @@ bool TableWatch::may_have_more(std::int64_t known) {
   if (count > known) return true;
   const std::uint64_t end =
       dbf::read_u16(header, dbf::kHeaderLengthOffset) + std::uint64_t{count} * dbf::read_u16(header, dbf::kRecordLengthOffset);
-  // An append in progress, or a whole record its appender left uncounted.
+  // Bytes past the counted records are an append in progress while an appender holds the append
+  // byte (its count follows, and wakes the waiter), or a whole record a dead appender left.
+  if (os::locked_elsewhere(os_->fd, kAppendByte, 1)) return false;
   return static_cast<std::uint64_t>(st.st_size) > end + 1;
 }
 
