@@ -1,7 +1,14 @@
 // The socket class's methods MUZSLC1 to MUZSLC10 (there is no 6): each turns a request into
 // traffic over the connection "MYCON" to the gateway "TCPIP".
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "qv/connections.hpp"
 #include "qv/exchange_tables.hpp"
@@ -20,6 +27,9 @@ constexpr std::string_view kStartupCall = "VSL3.STARTUP()";
 constexpr std::string_view kAttributeAddress = "DATA:L:S";
 constexpr std::string_view kMethodAddress = "SYS_C1\\B1";
 constexpr std::string_view kConnectionLine = "THERE ARE CONNECTION";
+// A folder name and a line break; anything longer is not a path file.
+constexpr std::size_t kMaxStoragePathFileBytes = 64 * 1024;
+constexpr std::string_view kIgnoredPathFilePrefix = "VETOPATH.TXT IGNORED: ";
 
 bool called_as_method(Runtime& rt) { return call_operation(qv_casmethod, rt).logical(); }
 
@@ -87,10 +97,54 @@ std::string storage_path_from(std::string text) {
   return std::string(trim(text));
 }
 
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string ignored_path_file(Runtime& rt, const std::string& why) {
+  rt.console().write_line(std::string(kIgnoredPathFilePrefix) + why);
+  return {};
+}
+
+// The path file's text. A missing file reads as an empty text; so does anything but a small
+// regular file (a folder, a device, a FIFO, a huge file), with a console line saying why.
+std::string read_storage_path_file(Runtime& rt) {
+  // Non-blocking, so a FIFO without a writer cannot hold up the start-up.
+  const OpenFile file(::open(std::string(kStoragePathFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.fd() < 0) return errno == ENOENT ? std::string() : ignored_path_file(rt, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) return ignored_path_file(rt, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return ignored_path_file(rt, "not a regular file");
+  const std::string too_large = "larger than " + std::to_string(kMaxStoragePathFileBytes) + " bytes";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxStoragePathFileBytes) return ignored_path_file(rt, too_large);
+  std::string text;
+  std::array<char, kMaxStoragePathFileBytes / 16> chunk{};
+  for (;;) {
+    const ssize_t n = ::read(file.fd(), chunk.data(), chunk.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ignored_path_file(rt, std::strerror(errno));
+    }
+    text.append(chunk.data(), static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (text.size() > kMaxStoragePathFileBytes) return ignored_path_file(rt, too_large);
+  }
+  return text;
+}
+
 Value startup(Runtime& rt, Args) {  // MUZSLC5
-  std::ifstream in{std::string(kStoragePathFile), std::ios::binary};
-  // A missing file reads as an empty text.
-  std::string text = in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "";
+  std::string text = read_storage_path_file(rt);
   call_operation(qv_svsl, rt, {storage_level::kShared});
   call_operation(qv_svsp, rt, {Value(storage_path_from(std::move(text)))});
   return {};

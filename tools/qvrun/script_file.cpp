@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace qv::qvrun {
@@ -16,36 +17,49 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 ScriptFile failed(const std::string& path, const std::string& why) { return {false, {}, path + ": " + why}; }
 
+std::string too_large() {
+  return "is larger than " + std::to_string(kMaxScriptFileBytes) + " bytes, too large for a script";
+}
+
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 ScriptFile read_script_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed(path, std::strerror(errno));
+  // Non-blocking, so a FIFO without a writer is refused instead of waited for.
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.fd() < 0) return failed(path, std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return failed(path, std::strerror(e));
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return failed(path, "is a folder, not a script file");
-  }
-  ScriptFile file{true, {}, {}};
+  if (::fstat(file.fd(), &st) != 0) return failed(path, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return failed(path, "is a folder, not a script file");
+  if (!S_ISREG(st.st_mode)) return failed(path, "is not a regular file, not a script file");
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptFileBytes) return failed(path, too_large());
+  ScriptFile script{true, {}, {}};
   std::array<char, kReadChunk> chunk{};
   for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    const ssize_t n = ::read(file.fd(), chunk.data(), chunk.size());
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return failed(path, std::strerror(e));
+      return failed(path, std::strerror(errno));
     }
-    file.text.append(chunk.data(), static_cast<std::size_t>(n));
+    script.text.append(chunk.data(), static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (script.text.size() > kMaxScriptFileBytes) return failed(path, too_large());
   }
-  ::close(fd);
-  return file;
+  return script;
 }
 
 }  // namespace qv::qvrun
