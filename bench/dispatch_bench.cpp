@@ -1,10 +1,12 @@
 // QV_CALLR and call-text evaluation beside direct C++ calls of the same function.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "qv/dispatch.hpp"
+#include "qv/evaluator.hpp"
 #include "qv/servers.hpp"
 #include "qv/framework.hpp"
 #include "qv/runtime.hpp"
@@ -66,5 +68,30 @@ void BM_EvaluateCallTextTwoArguments(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(f.rt.evaluate("COUNT_CALL(1, \"a\")"));
 }
 BENCHMARK(BM_EvaluateCallTextTwoArguments);
+
+// Resident memory in MiB, from the kernel's page counts.
+double resident_mib() {
+  constexpr double kPagesPerMib = 256.0;  // 4 KiB pages
+  std::ifstream statm("/proc/self/statm");
+  double size = 0;
+  double resident = 0;
+  statm >> size >> resident;
+  return resident / kPagesPerMib;
+}
+
+// An argument text that is new on every call: each call text is parsed, and the cache must not grow.
+void BM_CallrChangingArguments(benchmark::State& state) {
+  Fixture f(1);
+  const double before = resident_mib();
+  std::int64_t i = 0;
+  std::vector<Value> address{""};
+  for (auto _ : state) {
+    address[0] = Value("Circuits\\Main\\Main\\Target(" + std::to_string(++i) + ")");
+    benchmark::DoNotOptimize(qv_callr(f.rt, address));
+  }
+  state.counters["cached_texts"] = static_cast<double>(f.rt.evaluator().cached_texts());
+  state.counters["rss_growth_mib"] = resident_mib() - before;
+}
+BENCHMARK(BM_CallrChangingArguments)->Iterations(400'000);
 
 }  // namespace

@@ -71,11 +71,11 @@ Value call_resistance(Runtime& rt, std::string_view text) {
   if (pos == 0) return {};
   const std::string& stored = table->at(pos).array()->at(resistance::kCallText).text();
   // The text is only read to find its compiled form, before the called code could edit the table.
-  if (arguments.empty()) return rt.evaluate(stored);
+  if (arguments.empty()) return rt.evaluator().evaluate_call(stored);
   std::string call_text = stored;
   call_text.resize(call_text.size() >= kEmptyArgumentListLength ? call_text.size() - kEmptyArgumentListLength : 0);
   call_text += trim(arguments);
-  return rt.evaluate(call_text);
+  return rt.evaluator().evaluate_call(call_text);
 }
 
 Value qv_callr(Runtime& rt, Args args) { return call_resistance(rt, arg(args, 1).text()); }

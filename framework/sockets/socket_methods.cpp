@@ -1,7 +1,9 @@
 // The socket class's methods MUZSLC1 to MUZSLC10 (there is no 6): each turns a request into
 // traffic over the connection "MYCON" to the gateway "TCPIP".
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 #include "qv/connections.hpp"
 #include "qv/exchange_tables.hpp"
@@ -20,6 +22,9 @@ constexpr std::string_view kStartupCall = "VSL3.STARTUP()";
 constexpr std::string_view kAttributeAddress = "DATA:L:S";
 constexpr std::string_view kMethodAddress = "SYS_C1\\B1";
 constexpr std::string_view kConnectionLine = "THERE ARE CONNECTION";
+// A folder name and a line break; anything longer is not a path file.
+constexpr std::size_t kMaxStoragePathFileBytes = 64 * 1024;
+constexpr std::string_view kIgnoredPathFilePrefix = "VETOPATH.TXT IGNORED: ";
 
 bool called_as_method(Runtime& rt) { return call_operation(qv_casmethod, rt).logical(); }
 
@@ -87,10 +92,38 @@ std::string storage_path_from(std::string text) {
   return std::string(trim(text));
 }
 
+std::string ignored_path_file(Runtime& rt, const std::string& why) {
+  rt.console().write_line(std::string(kIgnoredPathFilePrefix) + why);
+  return {};
+}
+
+// The path file's text. A missing file reads as an empty text; so does anything but a small
+// regular file (a folder, a device, a FIFO, a huge file), with a console line saying why.
+std::string read_storage_path_file(Runtime& rt) {
+  namespace fs = std::filesystem;
+  const std::string name(kStoragePathFile);
+  std::error_code ec;
+  // Links are followed: a link to a device is refused as the device, and a FIFO is never opened.
+  const fs::file_status status = fs::status(name, ec);
+  if (ec == std::errc::no_such_file_or_directory) return {};
+  if (ec) return ignored_path_file(rt, ec.message());
+  if (!fs::is_regular_file(status)) return ignored_path_file(rt, "not a regular file");
+  const std::string too_large = "larger than " + std::to_string(kMaxStoragePathFileBytes) + " bytes";
+  const std::uintmax_t size = fs::file_size(name, ec);
+  if (ec) return ignored_path_file(rt, ec.message());
+  if (size > kMaxStoragePathFileBytes) return ignored_path_file(rt, too_large);
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return ignored_path_file(rt, "cannot be opened");
+  // The file may grow while it is read: one byte more than the limit is asked for, to tell.
+  std::string text(kMaxStoragePathFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxStoragePathFileBytes) return ignored_path_file(rt, too_large);
+  return text;
+}
+
 Value startup(Runtime& rt, Args) {  // MUZSLC5
-  std::ifstream in{std::string(kStoragePathFile), std::ios::binary};
-  // A missing file reads as an empty text.
-  std::string text = in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "";
+  std::string text = read_storage_path_file(rt);
   call_operation(qv_svsl, rt, {storage_level::kShared});
   call_operation(qv_svsp, rt, {Value(storage_path_from(std::move(text)))});
   return {};

@@ -23,3 +23,7 @@ TEST_F(NativeCallTest, ReachesTheMultimediaLibraryLikeTheMovieProgram) {
 
 }  // namespace
 }  // namespace qv::testing
+
+// Under the sanitizers: GLib's start-up allocates a 16 KiB table that the multimedia library's
+// plugin loading leaves unreferenced (see platform/winmm/tests/test_support.cpp).
+extern "C" const char* __lsan_default_suppressions() { return "leak:g_malloc\n"; }

@@ -1,6 +1,10 @@
 // The socket layer in process, with real tables in a temporary folder: what reaches the gateway
 // "TCPIP", in which order, for each way of using a connection, listening and the storage path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "qv/records.hpp"
 #include "socket_support.hpp"
@@ -166,6 +170,42 @@ TEST(SocketLayer, AMissingPathFileGivesAnEmptyPath) {
   c.ev(R"q(QV_CALLR("Circuits\SYS_C1\B1\STARTUP"))q");
   EXPECT_EQ(c.ev("QV_GVSP()").text(), "");
   EXPECT_EQ(c.ev("QV_GVSL()").integer(), 2);
+}
+
+// Anything but a small regular file is read as a missing one, with a console line, and never hangs
+// or exhausts memory.
+TEST(SocketLayer, APathFileThatIsNotASmallRegularFileGivesAnEmptyPath) {
+  constexpr std::uintmax_t kJustTooLarge = 64 * 1024 + 1;
+  struct Row {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string why;
+  };
+  const Row rows[] = {
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+#ifndef _WIN32  // FIFOs and /dev/zero are POSIX's
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "not a regular file"},
+#endif
+      {"a huge file",
+       [](const std::string& p) {
+         write_file(p, "x");
+         std::filesystem::resize_file(p, kJustTooLarge);
+       },
+       "larger than 65536 bytes"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SocketClient c("x");
+    const std::string path = c.folder().file("VETOPATH.TXT");
+    std::filesystem::remove(path);
+    row.make(path);
+    c.ev(R"q(QV_CALLR("Circuits\SYS_C1\B1\STARTUP"))q");
+    EXPECT_EQ(c.ev("QV_GVSP()").text(), "");
+    EXPECT_EQ(c.ev("QV_GVSL()").integer(), 2);
+    EXPECT_NE(c.t.console.output.find("VETOPATH.TXT IGNORED: " + row.why), std::string::npos) << c.t.console.output;
+  }
 }
 
 TEST(SocketLayer, PendingSetUpFunctionsGoToTheirSlots) {

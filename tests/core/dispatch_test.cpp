@@ -117,6 +117,25 @@ TEST(Dispatch, UnknownFunctionsAndMalformedCallTextsAreRuntimeErrors) {
   EXPECT_EQ(d.t.errors.front().operation, "NOSUCH");
 }
 
+// Whether stored or made from the address's argument list, a call text runs one call or nothing.
+TEST(Dispatch, CallTextsThatAreNotOneCallRunNothing) {
+  Dispatch d;
+  d.server("S");
+  d.resistance("ONE() + TWO()", "Both");
+  d.resistance("ONE()", "One");
+  const std::string_view addresses[] = {"Both", "One('a') + TWO()", "One(1) .OR. TWO()", "One()[1]"};
+  for (std::string_view address : addresses) {
+    SCOPED_TRACE(address);
+    d.t.errors.clear();
+    EXPECT_THROW(d.callr(address), test::RaisedError);
+    ASSERT_EQ(d.t.errors.size(), 1U);
+    EXPECT_EQ(d.t.errors.front().description, "Syntax error (a call text must be one function call)");
+  }
+  EXPECT_TRUE(d.log.empty());
+  d.callr("One(TWO())");  // a nested call is an argument
+  EXPECT_EQ(d.log, (std::vector<std::string>{"TWO@1", "ONE@1 TWO"}));
+}
+
 TEST(Dispatch, DoeventsRunsEachEntryWithItsServerAndRestoresTheCaller) {
   Dispatch d;
   d.server("S1");

@@ -169,6 +169,14 @@ TEST_F(QvrunCommand, WrongArgumentsAreExplainedWithStatusTwo) {
   std::filesystem::create_directories(dir.path() / "scripts.d");
   const std::string unreadable = script("secret.prg", "FUNCTION Main\n? \"read\"\n");
   std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+  const std::string fifo = dir.file("pipe.prg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string to_zero = dir.file("zero.prg");
+  std::filesystem::create_symlink("/dev/zero", to_zero);
+  constexpr std::uintmax_t kJustTooLarge = 8 * 1024 * 1024 + 1;
+  const std::string huge = script("huge.prg", "FUNCTION Main\n");
+  std::filesystem::resize_file(huge, kJustTooLarge);
+  const std::string not_regular = ": is not a regular file, not a script file";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -178,6 +186,10 @@ TEST_F(QvrunCommand, WrongArgumentsAreExplainedWithStatusTwo) {
       {"missing script", {dir.file("nowhere.prg")}, "qvrun: " + dir.file("nowhere.prg") + ": No such file or directory"},
       {"a folder", {dir.file("scripts.d")}, "qvrun: " + dir.file("scripts.d") + ": is a folder, not a script file"},
       {"unreadable", {unreadable}, "qvrun: " + unreadable + ": Permission denied"},
+      {"a FIFO", {fifo}, "qvrun: " + fifo + not_regular},
+      {"a device", {"/dev/zero"}, "qvrun: /dev/zero" + not_regular},
+      {"a link to a device", {to_zero}, "qvrun: " + to_zero + not_regular},
+      {"a huge file", {huge}, "qvrun: " + huge + ": is larger than 8388608 bytes, too large for a script"},
       {"no script", {}, "qvrun: no script given"},
       {"unknown option", {"--fast", unreadable}, "qvrun: unknown option --fast"},
       {"log option without a path", {"--error-log"}, "qvrun: --error-log needs a path"},

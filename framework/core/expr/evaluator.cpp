@@ -1,21 +1,25 @@
 #include "qv/evaluator.hpp"
 
-#include <functional>
-#include <unordered_map>
+#include <cctype>
 
+#include "compiled_text_cache.hpp"
 #include "interpreter.hpp"
 #include "parser.hpp"
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
+#include "qv/text.hpp"
 
 namespace qv {
 
 namespace {
-// Lets the cache be searched with a string_view, so a hit allocates nothing.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+constexpr const char* kNotOneCall = "a call text must be one function call";
+
+// A name and its argument list, nothing around them: "(F())" parses to the same tree as "F()".
+bool is_one_call(std::string_view text, const ExpressionNode& root) {
+  const std::string_view call = trim(text);
+  return root.kind == NodeKind::Call && !call.empty() &&
+         (std::isalpha(static_cast<unsigned char>(call.front())) || call.front() == '_') && call.back() == ')';
+}
 }  // namespace
 
 struct Evaluator::Impl {
@@ -23,7 +27,7 @@ struct Evaluator::Impl {
 
   Runtime& runtime;
   expr::Interpreter interpreter;
-  std::unordered_map<std::string, CompiledExpression, TextHash, std::equal_to<>> cache;
+  expr::CompiledTextCache cache{kCompiledTextCacheCapacity};
 };
 
 Evaluator::Evaluator(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
@@ -32,10 +36,9 @@ Evaluator::~Evaluator() = default;
 expr::Interpreter& Evaluator::interpreter() { return impl_->interpreter; }
 
 CompiledExpression Evaluator::try_compile(std::string_view text, std::string& error) {
-  auto it = impl_->cache.find(text);
-  if (it != impl_->cache.end()) return it->second;
+  if (const CompiledExpression* cached = impl_->cache.find(text)) return *cached;
   CompiledExpression compiled = expr::parse_expression(text, error);
-  if (compiled) impl_->cache.emplace(std::string(text), compiled);
+  if (compiled) impl_->cache.insert(text, compiled);
   return compiled;
 }
 
@@ -57,9 +60,21 @@ CompiledExpression Evaluator::compile(std::string_view text) {
 Value Evaluator::run(const CompiledExpression& expression) { return impl_->interpreter.eval(*expression); }
 
 Value Evaluator::evaluate(std::string_view text) {
-  auto it = impl_->cache.find(text);
-  if (it != impl_->cache.end()) return run(it->second);
+  // A copy, not the cached pointer: the code run may compile other texts and drop this one.
+  if (const CompiledExpression* cached = impl_->cache.find(text)) return run(CompiledExpression(*cached));
   return run(compile(text));
 }
+
+Value Evaluator::evaluate_call(std::string_view text) {
+  CompiledExpression compiled;
+  if (const CompiledExpression* cached = impl_->cache.find(text))
+    compiled = *cached;
+  else
+    compiled = compile(text);
+  if (!is_one_call(text, *compiled)) impl_->runtime.fail(syntax_error(std::string(text), kNotOneCall));
+  return run(compiled);
+}
+
+std::size_t Evaluator::cached_texts() const { return impl_->cache.size(); }
 
 }  // namespace qv

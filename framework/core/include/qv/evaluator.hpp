@@ -1,7 +1,9 @@
 #pragma once
 // Call texts, conditions and field expressions: an xBase-flavoured expression language.
-// Each distinct text is parsed once; later evaluations reuse the compiled form.
+// Each text is parsed once and its compiled form kept in a least-recently-used cache of
+// kCompiledTextCacheCapacity texts, so texts that keep changing cannot grow memory without end.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,8 +19,13 @@ namespace expr {
 class Interpreter;
 }
 
-// A parsed expression; cheap to copy, safe to keep across evaluations.
+// A parsed expression; cheap to copy, safe to keep across evaluations (and after the cache
+// has dropped its text).
 using CompiledExpression = std::shared_ptr<const ExpressionNode>;
+
+// Far more distinct texts than a program's resistances, conditions and scripts use, so a
+// program that repeats its texts never parses one twice.
+inline constexpr std::size_t kCompiledTextCacheCapacity = 4096;
 
 class Evaluator {
  public:
@@ -30,6 +37,10 @@ class Evaluator {
   // Parses (or takes from the cache) and evaluates. A text that does not parse is a run-time
   // error through the handler, with the text as the operation.
   Value evaluate(std::string_view text);
+  // Evaluates a call text: exactly one function call, a name and its argument list (whose
+  // arguments are expressions). Any other text is a malformed call text, a run-time error
+  // through the handler with the text as the operation.
+  Value evaluate_call(std::string_view text);
   // The cached compiled form; nullptr and a run-time error when the text does not parse.
   CompiledExpression compile(std::string_view text);
   Value run(const CompiledExpression& expression);
@@ -39,6 +50,9 @@ class Evaluator {
   CompiledExpression try_compile(std::string_view text, std::string& error);
   // A comma-separated list of expressions (a print statement's values); empty text, empty list.
   bool try_compile_list(std::string_view text, std::vector<CompiledExpression>& out, std::string& error);
+
+  // How many texts the cache holds now; never more than kCompiledTextCacheCapacity.
+  std::size_t cached_texts() const;
 
   // The tree walker, for code blocks called from outside an evaluation.
   expr::Interpreter& interpreter();
