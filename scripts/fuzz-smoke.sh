@@ -29,7 +29,9 @@ for target in "${targets[@]}"; do
   seeds=()
   [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
   echo "== $target for ${seconds}s"
-  # Arrays are reference-counted: an input that puts an array inside itself leaks by design.
+  # Arrays are reference-counted: an input that puts an array inside itself leaks by design,
+  # so neither libFuzzer's per-input check nor the sanitizer's check at exit looks for leaks.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -print_final_stats=1 \
     "$corpus" "${seeds[@]}"
 done
