@@ -27,7 +27,7 @@ constexpr char kDisconnect = '4';
 // An idle server sleeps: after this many exchange steps in a row found nothing new, each empty
 // step waits for the message table to change, at most kIdleWait. A message wakes the waiter at
 // once; the bound only covers file systems that report no changes.
-constexpr int kBusyEmptySteps = 64;
+constexpr int kBusyEmptySteps = 2;
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 
 struct IdleSteps {
@@ -92,8 +92,8 @@ class ExchangeStep {
   std::string my_name() { return me()[server::kName].text(); }
 
   Message read_message(std::int64_t number) {
-    return {number, tables_.read_field(rt_, "OP_CODE"), tables_.read_field(rt_, "QV_R1"),
-            tables_.read_field(rt_, "QV_R2"), tables_.read_field(rt_, "QV_R3"), tables_.read_field(rt_, "QV_R4")};
+    std::vector<std::string> f = tables_.read_fields(rt_, {"OP_CODE", "QV_R1", "QV_R2", "QV_R3", "QV_R4"});
+    return {number, std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]), std::move(f[4])};
   }
 
   bool holds_connection(const Message& m) {

@@ -38,19 +38,17 @@ class PendingMarks {
 
   void add(const std::string& path, std::uint32_t record) { marks_[path].insert(record); }
 
-  // Sets the current table's marks whose locks are free now.
+  // Sets the current table's marks, oldest first, until a lock is refused: a refusal mostly means
+  // a writer holds the file lock, which refuses every other mark too.
   void retry(TableLayer& tables) {
     const auto found = marks_.find(tables.current_path());
     if (found == marks_.end()) return;
     std::set<std::uint32_t>& records = found->second;
-    for (auto r = records.begin(); r != records.end();) {
-      if (tables.go_to(*r) && tables.record_lock()) {
-        tables.mark_deleted();
-        tables.unlock();
-        r = records.erase(r);
-      } else {
-        ++r;
-      }
+    for (auto r = records.begin(); r != records.end(); r = records.erase(r)) {
+      if (!tables.go_to(*r)) continue;  // cut off by another program: nothing left to mark
+      if (!tables.record_lock()) break;
+      tables.mark_deleted();
+      tables.unlock();
     }
     if (records.empty()) marks_.erase(found);
   }

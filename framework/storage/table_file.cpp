@@ -134,6 +134,14 @@ std::string TableFile::read(const dbf::Field& f) {
   return std::string(dbf::field_text(f, record));
 }
 
+std::vector<std::string> TableFile::read(std::span<const dbf::Field* const> fields) {
+  const std::string record = current_record();
+  std::vector<std::string> texts;
+  texts.reserve(fields.size());
+  for (const dbf::Field* f : fields) texts.emplace_back(dbf::field_text(*f, record));
+  return texts;
+}
+
 bool TableFile::write_at(std::uint64_t offset, std::string_view bytes) {
   if (!os::write_at(fd_, offset, bytes)) return false;
   dirty_ = true;
@@ -228,6 +236,30 @@ bool TableFile::write_count(std::uint32_t count) {
   const bool ok = write_at(kFirst, std::string_view(head.data() + kFirst, kEnd - kFirst));
   dirty_ = was_dirty;
   return ok;
+}
+
+bool TableFile::park() {
+  const bool flushed = flush();
+  locks_.release_all();
+  locks_.close_shared();
+  current_ = 0;
+  return flushed;
+}
+
+bool TableFile::resume(const std::string& path) {
+  if (path != path_ || !os::is_file_at(fd_, native_path(path))) return false;
+  if (!locks_.open_shared()) return false;
+  // The layout is what was parsed before unless the file was rewritten in place.
+  char first[dbf::kHeaderSize];
+  const bool same_layout = read_at(fd_, 0, first, sizeof first) &&
+                           dbf::header_length_of(first) == header_.header_length &&
+                           dbf::read_u16(std::span<const char>(first), dbf::kRecordLengthOffset) == header_.record_length;
+  if (!same_layout) {
+    locks_.close_shared();
+    return false;
+  }
+  current_ = record_count() > 0 ? 1 : 0;
+  return true;
 }
 
 bool TableFile::flush() {

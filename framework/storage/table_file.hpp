@@ -4,12 +4,16 @@
 // append. An appended record is kept in memory until it is committed (flush, close, moving to
 // another record, locking or unlocking): it then becomes whole in one byte, is synced once, and
 // only then counted in the header, so no reader ever sees it half-written (see commit()).
+// A closed table can be parked: its descriptor and parsed layout are kept, without any lock or
+// the shared-open marker, so that opening the same file again costs a check instead of a parse.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "qv/dbf_format.hpp"
 #include "qv/table_locks.hpp"
@@ -47,6 +51,8 @@ class TableFile {
 
   // The field of the current record as stored; blanks when no record is current.
   std::string read(const dbf::Field& f);
+  // Several fields of the current record, read in one go.
+  std::vector<std::string> read(std::span<const dbf::Field* const> fields);
   // Stores `text` blank-padded; false (nothing written) when it is wider than the field or no
   // record is current.
   bool write(const dbf::Field& f, std::string_view text);
@@ -60,6 +66,13 @@ class TableFile {
   bool commit();
   // Commits and makes every change durable (write, then a durable flush); false on a write error.
   bool flush();
+
+  // Closes the table in every sense but the descriptor: flushes, releases every lock and the
+  // shared-open marker. False when the flush failed (the table is then better closed).
+  bool park();
+  // Opens a parked table again under `path`: false, and the caller opens the file anew, when the
+  // path now names another file, another process holds it exclusively, or its layout changed.
+  bool resume(const std::string& path);
 
  private:
   TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header);

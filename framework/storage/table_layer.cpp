@@ -62,6 +62,10 @@ std::string TableLayer::current_path() const {
 
 bool TableLayer::open_shared(Runtime& rt, const std::string& path) {
   close();
+  if (parked_ && parked_->resume(path)) {
+    areas_->place(std::move(parked_));
+    return true;
+  }
   TableFile::Opened opened = TableFile::open_shared(path);
   if (opened.held_elsewhere) {
     ErrorRecord e = table_error_record(gen_code::kOpen, kOpenSubCode, "Open error", path, "OPEN SHARED");
@@ -82,7 +86,7 @@ bool TableLayer::open_shared(Runtime& rt, const std::string& path) {
 
 void TableLayer::close() {
   std::unique_ptr<TableFile> t = areas_->take();
-  if (t) t->flush();  // the locks go with the descriptor
+  if (t && t->park()) parked_ = std::move(t);
 }
 
 void TableLayer::close_all() {
@@ -92,6 +96,7 @@ void TableLayer::close_all() {
     close();
   }
   areas_->select(keep);
+  parked_.reset();
 }
 
 std::int64_t TableLayer::record_number() const {
@@ -114,6 +119,17 @@ std::string TableLayer::read_field(Runtime& rt, std::string_view name) {
   const dbf::Field* f = t ? dbf::find_field(t->header(), name) : nullptr;
   if (!f) rt.fail(undefined_variable(std::string(name)));
   return t->read(*f);
+}
+
+std::vector<std::string> TableLayer::read_fields(Runtime& rt, std::initializer_list<std::string_view> names) {
+  TableFile* t = areas_->table();
+  std::vector<const dbf::Field*> fields;
+  for (const std::string_view name : names) {
+    const dbf::Field* f = t ? dbf::find_field(t->header(), name) : nullptr;
+    if (!f) rt.fail(undefined_variable(std::string(name)));
+    fields.push_back(f);
+  }
+  return t->read(fields);
 }
 
 bool TableLayer::write_field(Runtime& rt, std::string_view name, std::string_view text) {

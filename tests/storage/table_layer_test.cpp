@@ -1,5 +1,6 @@
 // The table layer in one process: records, fields, work areas and aliases, bad tables, the seams.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "qv/dbf_format.hpp"
@@ -62,6 +63,35 @@ TEST_F(TableLayerTest, AppendGoToReadAndDeletedRecordsCount) {
   EXPECT_EQ(tables().read_field(t.rt, "NAME"), "ANN       ");
   ASSERT_TRUE(tables().go_to(2));
   EXPECT_TRUE(tables().is_deleted());
+}
+
+TEST_F(TableLayerTest, ReopeningSeesTheFileNowAtThePath) {
+  const std::string path = make("people.dbf");
+  ASSERT_TRUE(tables().open_shared(t.rt, path));
+  ASSERT_TRUE(tables().append_blank(t.rt));
+  ASSERT_TRUE(tables().write_field(t.rt, "NAME", "ANN"));
+  tables().close();
+
+  // Another program appends meanwhile: counted at the next open.
+  {
+    TableRuntime other;
+    ASSERT_TRUE(other.tables().open_shared(other.rt, path));
+    ASSERT_TRUE(other.tables().append_blank(other.rt));
+    ASSERT_TRUE(other.tables().write_field(other.rt, "NAME", "BOB"));
+  }
+  ASSERT_TRUE(tables().open_shared(t.rt, path));
+  EXPECT_EQ(tables().record_count(), 2);
+  EXPECT_EQ(tables().record_number(), 1);
+  tables().close();
+
+  // A table made anew under the same name, with another layout, is the one read.
+  std::filesystem::remove(path);
+  write_bytes(path, dbf::empty_table({{"CITY", 4}}, 2024, 5, 17));
+  ASSERT_TRUE(tables().open_shared(t.rt, path));
+  EXPECT_EQ(tables().record_count(), 0);
+  ASSERT_TRUE(tables().append_blank(t.rt));
+  EXPECT_TRUE(tables().write_field(t.rt, "CITY", "ROME"));
+  EXPECT_EQ(tables().field_width("NAME"), 0u);
 }
 
 struct WriteCase {

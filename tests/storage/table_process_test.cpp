@@ -181,5 +181,25 @@ TEST(TableExclusive, AHeldTableIsTheRecoverableOpenErrorAndSetsTheNetworkFlag) {
   EXPECT_EQ(holder.finish(), 1);
 }
 
+TEST(TableExclusive, AClosedTableKeepsNoOneOutThoughItsFileIsKeptForReuse) {
+  TableDir dir;
+  const std::string path = dir.file("QV2.DBF");
+  write_bytes(path, dbf::empty_table({{"QV_F1", 8}}, 2024, 5, 17));
+  TableRuntime t;
+  ASSERT_TRUE(t.tables().open_shared(t.rt, path));
+  ASSERT_TRUE(t.tables().append_blank(t.rt));
+  t.tables().close();
+  {
+    Peer holder(qvtables_command({"--hold-exclusive", path}));
+    ASSERT_EQ(holder.line(), "held");
+    // Opened again while held: refused as any shared open is.
+    EXPECT_FALSE(t.tables().open_shared(t.rt, path));
+    EXPECT_EQ(holder.finish(), 0);
+  }
+  ASSERT_TRUE(t.tables().open_shared(t.rt, path));
+  EXPECT_EQ(t.tables().record_count(), 1);
+  EXPECT_EQ(t.tables().record_number(), 1);
+}
+
 }  // namespace
 }  // namespace qv::test

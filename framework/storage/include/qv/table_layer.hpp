@@ -10,15 +10,18 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qv/runtime_seams.hpp"
 
 namespace qv {
 
 class Runtime;
+class TableFile;
 class WorkAreas;
 
 // The generic code of select_area's error (besides gen_code::kOpen and kAppendLock).
@@ -71,6 +74,8 @@ class TableLayer {
   // current). Other field types come back as their raw stored text. An unknown field name is a
   // fatal run-time error (undefined variable).
   std::string read_field(Runtime& rt, std::string_view name);
+  // Several fields of the current record, read from the file in one go; errors as read_field.
+  std::vector<std::string> read_fields(Runtime& rt, std::initializer_list<std::string_view> names);
   // Stores the text blank-padded in the field of the current record. False, and nothing written,
   // when the text is wider than the field or no record is current: a value is never cut, the
   // caller reports it. Also false when the system refused the write. An unknown field name is a
@@ -114,6 +119,9 @@ class TableLayer {
 
  private:
   std::unique_ptr<WorkAreas> areas_;
+  // The table closed last, kept without locks so that the exchange tables, opened and closed
+  // around every message, are not parsed again each time. close_all() closes it for good.
+  std::unique_ptr<TableFile> parked_;
 };
 
 // Fills the storage seams (saved work position) and the error handler's table-closing seam

@@ -56,6 +56,8 @@ class TableLocks {
 
   // The shared-open marker; false when another process holds the table exclusively.
   bool open_shared() { return try_lock(fd_, kOpenByte, 1, LockKind::Shared); }
+  // Withdraws the shared-open marker of an open that is kept for reuse but no longer in use.
+  void close_shared() { release(fd_, kOpenByte, 1); }
   // An exclusive hold of the whole table (what `qvtables --hold-exclusive` takes).
   bool open_exclusive() { return try_lock(fd_, kOpenByte, 1, LockKind::Exclusive); }
 

@@ -31,6 +31,8 @@ bool create_new_file(const std::string& path, std::string_view bytes, std::strin
 void close_file(FileHandle file);
 
 bool is_regular_file(FileHandle file);
+// The path still names the file that `file` has open (not one made anew under that name).
+bool is_file_at(FileHandle file, const std::string& path);
 std::uint64_t file_size(FileHandle file);
 // Reads exactly `size` bytes at `offset`; false when the file ends first or on error.
 bool read_at(FileHandle file, std::uint64_t offset, char* into, std::size_t size);
