@@ -92,20 +92,25 @@ void hold_connection(Runtime& rt, std::int64_t number) {
 
 }  // namespace
 
-void route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload) {
+bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload) {
   const ArrayRef partners = rt.sysmem(slot::kPartners).array();
   if (!partners || partners->empty()) {
     close_exchange_table(rt);
-    return;
+    return true;
   }
-  if (socket_layer_took(rt, request, payload, *partners)) return;
+  if (socket_layer_took(rt, request, payload, *partners)) return true;
   open_exchange_table(rt, kMessageFile);
   TableLayer& tables = rt.service<TableLayer>();
+  bool all_appended = true;
   for (const Value& partner : partners->items()) {
-    if (!append_exchange_record(rt, message_fields(rt, request, partner.text(), payload))) continue;
+    if (!append_exchange_record(rt, message_fields(rt, request, partner.text(), payload))) {
+      all_appended = false;
+      continue;
+    }
     if (request == ConnectionRequest::Connect) hold_connection(rt, tables.record_number());
   }
   close_exchange_table(rt);
+  return all_appended;
 }
 
 }  // namespace qv

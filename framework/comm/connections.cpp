@@ -165,8 +165,8 @@ Value qv_csd(Runtime& rt, Args args) {
   if (!qv_conacc(rt, {}).logical()) return false;
   const std::string d = payload_text(arg(args, 1));
   if (shared_storage(rt)) {
-    route_shared(rt, ConnectionRequest::Data, d);
-    return {};
+    // A message that could not be appended is a false result.
+    return route_shared(rt, ConnectionRequest::Data, d) ? Value() : Value(false);
   }
   call_receive_vetos(rt, arrival::kData, "");
   for (const Value& entry : partner_entries(rt)) {
@@ -181,8 +181,8 @@ Value qv_csv(Runtime& rt, Args args) {
   if (!qv_conacc(rt, {}).logical()) return false;
   const std::string v = payload_text(arg(args, 1));
   if (shared_storage(rt)) {
-    route_shared(rt, ConnectionRequest::Veto, v);
-    return {};
+    // A message that could not be appended is a false result.
+    return route_shared(rt, ConnectionRequest::Veto, v) ? Value() : Value(false);
   }
   call_receive_vetos(rt, arrival::kVeto, v);
   for (const Value& entry : partner_entries(rt)) {

@@ -1,6 +1,7 @@
 #include "qv/exchange_tables.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,9 +18,28 @@ namespace qv {
 
 namespace {
 
-// Another process holds a lock only for the moment of its own append or mark, so a refused lock
-// is waited for a short, bounded time before the protocol gives up.
-constexpr auto kLockPatience = std::chrono::milliseconds(1000);
+// Another process holds a lock only for the moment of its own append or mark, and one that dies
+// releases it, so a refused lock is waited for, in turn, up to a generous limit before the
+// protocol gives up: QV_LOCK_WAIT seconds (default 60, at most an hour). Generous, because on a
+// busy machine one durable flush can stall for seconds while the file system writes out what
+// other programs wrote.
+constexpr std::string_view kLockWaitVariable = "QV_LOCK_WAIT";
+constexpr double kDefaultLockWaitSeconds = 60;
+constexpr double kLongestLockWaitSeconds = 3600;
+
+struct LockWait {
+  std::chrono::milliseconds limit = from_environment();
+
+  static std::chrono::milliseconds from_environment() {
+    double seconds = kDefaultLockWaitSeconds;
+    if (const char* given = std::getenv(std::string(kLockWaitVariable).c_str())) {
+      char* end = nullptr;
+      const double parsed = std::strtod(given, &end);
+      if (end != given && *end == '\0' && parsed >= 0 && parsed <= kLongestLockWaitSeconds) seconds = parsed;
+    }
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+  }
+};
 
 std::string table_path(Runtime& rt, std::string_view file_name) {
   // The folder and the file name are joined with the platform's separator.
@@ -130,8 +150,9 @@ bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
                             tables.current_alias() + ": nothing appended");
     return false;
   }
-  if (!tables.file_lock_patiently(kLockPatience)) {
+  if (!tables.file_lock_patiently(rt.service<LockWait>().limit)) {
     lock_failed(rt);
+    tables.raise_append_error(rt, "File lock failed");
     return false;
   }
   if (!tables.append_blank(rt)) {
@@ -140,14 +161,21 @@ bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
     return false;
   }
   for (const auto& [name, text] : fields) tables.write_field(rt, name, text);
+  // The new record is durable or undone here; the other tables are flushed as every append does.
+  const bool appended = tables.flush();
   tables.flush_all();
   tables.unlock();
-  return true;
+  if (!appended) {
+    const std::string why = tables.last_failure();
+    rt.console().write_line("Append to " + tables.current_alias() + " failed: " + why);
+    tables.raise_append_error(rt, "Append failed (" + why + ")");
+  }
+  return appended;
 }
 
 bool write_locked_field(Runtime& rt, std::string_view field, const std::string& text) {
   TableLayer& tables = rt.service<TableLayer>();
-  if (!tables.record_lock_patiently(kLockPatience)) {
+  if (!tables.record_lock_patiently(rt.service<LockWait>().limit)) {
     lock_failed(rt);
     return false;
   }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "qv/os_error_text.hpp"
 #include "qv/os_file.hpp"
 #include "qv/text.hpp"
 
@@ -206,6 +207,7 @@ bool TableFile::commit() {
   bool ok = write_at(at + 1, std::string_view(bytes).substr(1)) && write_at(at, std::string_view(&first, 1));
   ok = ok && os::sync_data(fd_);
   if (!ok) {
+    last_failure_ = os::last_error_text();
     undo_append(at);
   } else {
     dirty_ = false;
@@ -265,7 +267,10 @@ bool TableFile::resume(const std::string& path) {
 bool TableFile::flush() {
   bool ok = commit();
   if (dirty_) {
-    ok = os::sync_data(fd_) && ok;
+    if (!os::sync_data(fd_)) {
+      last_failure_ = os::last_error_text();
+      ok = false;
+    }
     dirty_ = false;
   }
   return ok;

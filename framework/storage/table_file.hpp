@@ -66,6 +66,8 @@ class TableFile {
   bool commit();
   // Commits and makes every change durable (write, then a durable flush); false on a write error.
   bool flush();
+  // The system's words for the last failed commit or flush.
+  const std::string& last_failure() const { return last_failure_; }
 
   // Closes the table in every sense but the descriptor: flushes, releases every lock and the
   // shared-open marker. False when the flush failed (the table is then better closed).
@@ -94,6 +96,7 @@ class TableFile {
   std::optional<std::string> appended_;  // the record numbered records_in_file() + 1
   std::uint32_t appended_number_ = 0;
   bool dirty_ = false;
+  std::string last_failure_;
 };
 
 }  // namespace qv

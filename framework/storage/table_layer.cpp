@@ -150,10 +150,7 @@ bool TableLayer::append_blank(Runtime& rt) {
   if (!t) return false;
   if (!t->commit()) return false;
   if (!t->locks().lock_append()) {
-    ErrorRecord e =
-        table_error_record(gen_code::kAppendLock, kAppendLockSubCode, "Append lock failed", t->path(), "APPEND BLANK");
-    e.can_default = true;
-    rt.raise(e);
+    raise_append_error(rt, "Append lock failed");
     return false;
   }
   if (!t->append_blank()) {
@@ -186,14 +183,19 @@ constexpr auto kPollInterval = std::chrono::microseconds(200);
 
 template <class Attempt>
 bool lock_patiently(TableLocks& locks, std::chrono::milliseconds patience, Attempt attempt) {
-  if (!locks.others_waiting() && attempt()) return true;
-  // All waiters poll at one short interval, so none of them is favoured.
-  locks.join_queue();
-  const auto give_up = std::chrono::steady_clock::now() + patience;
+  // An open that already holds some of the table's locks is mid-operation: waiters may be waiting
+  // for just those, so it does not queue behind them.
+  const bool mid_operation = locks.holds_any();
+  if ((mid_operation || !locks.others_waiting()) && attempt()) return true;
+  const auto start = std::chrono::steady_clock::now();
   bool got = false;
-  while (!got && std::chrono::steady_clock::now() < give_up) {
+  for (auto now = start;; now = std::chrono::steady_clock::now()) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+    locks.wait_in_class(static_cast<std::uint64_t>(waited.count()));
+    // Only the longest waiters try, so the lock goes to them first.
+    if ((mid_operation || !locks.older_waiting()) && (got = attempt())) break;
+    if (waited >= patience) break;
     std::this_thread::sleep_for(kPollInterval);
-    got = attempt();
   }
   locks.leave_queue();
   return got;
@@ -229,6 +231,23 @@ void TableLayer::unlock() {
   if (!t) return;
   t->commit();
   t->locks().release_all();
+}
+
+void TableLayer::raise_append_error(Runtime& rt, std::string description) {
+  ErrorRecord e = table_error_record(gen_code::kAppendLock, kAppendLockSubCode, std::move(description),
+                                     current_path(), "APPEND BLANK");
+  e.can_default = true;
+  rt.raise(e);
+}
+
+bool TableLayer::flush() {
+  TableFile* t = areas_->table();
+  return t && t->flush();
+}
+
+std::string TableLayer::last_failure() const {
+  const TableFile* t = areas_->table();
+  return t ? t->last_failure() : std::string();
 }
 
 bool TableLayer::flush_all() {

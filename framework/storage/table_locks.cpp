@@ -7,7 +7,28 @@ using os::kToTheEnd;
 }  // namespace
 
 // Asked before this open joins the queue, so only other opens' marks can be there.
-bool TableLocks::others_waiting() const { return os::locked_elsewhere(fd_, kWaitByte, 1); }
+bool TableLocks::others_waiting() const { return os::locked_elsewhere(fd_, kQueueFirst, kAgeClasses); }
+
+void TableLocks::wait_in_class(std::uint64_t waited_ms) {
+  const std::uint64_t byte = kQueueFirst + (waited_ms < kAgeClasses ? waited_ms : kAgeClasses - 1);
+  if (byte == queue_byte_) return;
+  // The new mark first, so the queue never looks empty while this open waits.
+  try_lock(fd_, byte, 1, LockKind::Shared);
+  if (queue_byte_ != 0) release(fd_, queue_byte_, 1);
+  queue_byte_ = byte;
+}
+
+bool TableLocks::older_waiting() const {
+  if (queue_byte_ == 0 || queue_byte_ + kPriorityGap > kQueueLast) return false;
+  const std::uint64_t from = queue_byte_ + kPriorityGap;
+  return os::locked_elsewhere(fd_, from, kQueueLast - from + 1);
+}
+
+void TableLocks::leave_queue() {
+  if (queue_byte_ == 0) return;
+  release(fd_, queue_byte_, 1);
+  queue_byte_ = 0;
+}
 
 bool TableLocks::lock_file() {
   if (file_locked_) return true;

@@ -345,5 +345,42 @@ TEST(ExchangeKills, RestartedReaderIsHandedNothingTwice) {
   expect_whole_table(f, last_ack);
 }
 
+// A writer on a file system that is full (a file-size limit fails its writes as a full disk
+// does): it is told of every message it could not append, and the table stays whole.
+TEST(ExchangeFullDisk, AWriterOutOfSpaceIsToldAndTheTableStaysWhole) {
+  constexpr int kSends = 30;
+  constexpr int kRoomBytes = 8192;  // the empty table and about sixteen records
+  Folder f;
+  const std::vector<std::string> sends = writer(f, "Full", std::to_string(kSends));
+  // Ignoring SIGXFSZ makes a write past the limit fail with an error, as on a full disk.
+  std::vector<std::string> args = {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(kRoomBytes) + " \"$@\"",
+                                   "sh", QVRUN};
+  args.insert(args.end(), sends.begin(), sends.end());
+  const test::Spawned full =
+      test::spawn_captured("/bin/sh", args, f.file("full.out"), f.file("full.err"));
+  ASSERT_EQ(test::wait_status(full.pid), 0) << read_file(full.err_path);
+
+  const std::string out = read_file(full.out_path);
+  std::map<std::string, int> last_ack = {{"Full", 0}};
+  int failed = 0;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("ack ", 0) == 0) {
+      EXPECT_EQ(failed, 0) << "a send went through after one failed";
+      EXPECT_EQ(std::stoi(line.substr(4)), ++last_ack["Full"]);
+    }
+    if (line.rfind("failed ", 0) == 0) {
+      ++failed;
+      EXPECT_EQ(line, "failed " + std::to_string(last_ack["Full"] + failed) + " .T.");
+    }
+  }
+  EXPECT_GT(last_ack["Full"], 5);
+  EXPECT_EQ(last_ack["Full"] + failed, kSends);
+  EXPECT_NE(out.find("Append to QV2 failed: File too large\n"), std::string::npos) << out;
+
+  // Every reader reads the same whole table, and it takes appends once there is room again.
+  expect_further_appends(f, last_ack);
+  expect_whole_table(f, last_ack);
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,7 +1,9 @@
 // Real qvrun processes whose servers run fire loops and talk through "QV2.DBF".
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -226,23 +228,56 @@ TEST(ExchangeProcesses, TwoPartnersGetConsecutiveConnectRecords) {
   }
 }
 
-TEST(ExchangeProcesses, FourWritersAtOnceLoseNothing) {
-  constexpr int kWriters = 4;
-  constexpr int kEach = 250;
+// Keeps both cores busy for as long as it lives, as other work on a loaded machine does.
+class CpuHog {
+ public:
+  explicit CpuHog(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i)
+      spinners_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~CpuHog() {
+    stop_ = true;
+    for (std::thread& t : spinners_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> spinners_;
+};
+
+struct ContentionCase {
+  int writers;
+  int each;
+  unsigned hog_threads;
+};
+
+class ManyWriters : public ::testing::TestWithParam<ContentionCase> {};
+
+TEST_P(ManyWriters, LoseNothingAndNeverGiveUpOnALock) {
+  const ContentionCase c = GetParam();
   Folder f;
-  Process reader(f, "reader", partner(f, "Reader", "count", std::to_string(kWriters * kEach)));
+  CpuHog hog(c.hog_threads);
+  Process reader(f, "reader", partner(f, "Reader", "count", std::to_string(c.writers * c.each)));
   ASSERT_TRUE(reader.shows("ready"));
   std::vector<std::unique_ptr<Process>> writers;
-  for (int w = 1; w <= kWriters; ++w)
+  for (int w = 1; w <= c.writers; ++w)
     writers.push_back(std::make_unique<Process>(f, "w" + std::to_string(w),
-                                                client(f, "Reader", "write", std::to_string(kEach),
+                                                client(f, "Reader", "write", std::to_string(c.each),
                                                        "W" + std::to_string(w))));
-  for (auto& w : writers) EXPECT_EQ(w->status(), 0) << w->errors();
+  for (auto& w : writers) {
+    EXPECT_EQ(w->status(), 0) << w->errors();
+    EXPECT_EQ(w->output().find("Lock Process Failed"), std::string::npos) << w->output();
+  }
   ASSERT_EQ(reader.status(), 0) << reader.errors();
+  EXPECT_EQ(reader.output().find("Lock Process Failed"), std::string::npos);
   // The writers' connect requests arrive in any order; every one is answered.
-  for (int w = 1; w <= kWriters; ++w)
+  for (int w = 1; w <= c.writers; ++w)
     EXPECT_NE(reader.output().find("connect from W" + std::to_string(w) + " Master C1\n"), std::string::npos);
-  EXPECT_NE(reader.output().find("stopped 1000\n"), std::string::npos) << reader.output();
+  EXPECT_NE(reader.output().find("stopped " + std::to_string(c.writers * c.each) + "\n"), std::string::npos)
+      << reader.output();
   std::set<std::string> data;
   int connects = 0;
   for (const Row& r : f.messages()) {
@@ -256,11 +291,71 @@ TEST(ExchangeProcesses, FourWritersAtOnceLoseNothing) {
     EXPECT_TRUE(r.deleted);
     data.insert(r.field.at("QV_R3"));
   }
-  EXPECT_EQ(connects, kWriters);
-  EXPECT_EQ(data.size(), static_cast<std::size_t>(kWriters * kEach));
-  for (int w = 1; w <= kWriters; ++w)
-    for (int i = 1; i <= kEach; ++i)
+  EXPECT_EQ(connects, c.writers);
+  EXPECT_EQ(data.size(), static_cast<std::size_t>(c.writers * c.each));
+  for (int w = 1; w <= c.writers; ++w)
+    for (int i = 1; i <= c.each; ++i)
       EXPECT_TRUE(data.count("W" + std::to_string(w) + "-" + std::to_string(i))) << w << "-" << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contention, ManyWriters,
+                         ::testing::Values(ContentionCase{4, 250, 0},
+                                           // A loaded machine: both cores busy beside them.
+                                           ContentionCase{8, 500, 2}),
+                         [](const ::testing::TestParamInfo<ContentionCase>& param_info) {
+                           const ContentionCase& c = param_info.param;
+                           return std::to_string(c.writers) + "x" + std::to_string(c.each) +
+                                  (c.hog_threads ? "_Loaded" : "");
+                         });
+
+// Sets an environment variable for the processes started while it lives.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+  }
+  ~ScopedEnvironment() {
+#ifdef _WIN32
+    _putenv_s(name_, "");
+#else
+    unsetenv(name_);
+#endif
+  }
+
+ private:
+  const char* name_;
+};
+
+TEST(ExchangeProcesses, ASenderThatCannotGetTheLockIsTold) {
+  Folder f;
+  const ScopedEnvironment short_wait("QV_LOCK_WAIT", "0.2");
+  {
+    // Another process keeps the message table's file lock beyond the writer's limit.
+    test::TestRuntime holder;
+    TableLayer& tables = holder.rt.service<TableLayer>();
+    tables.select_free_area();
+    ASSERT_TRUE(tables.open_shared(holder.rt, f.file("QV2.DBF")));
+    ASSERT_TRUE(tables.file_lock());
+    Process blocked(f, "blocked", {kScripts + "/acked_writer.prg", f.path(), "Reader", "2", "Blocked"});
+    ASSERT_EQ(blocked.status(), 0) << blocked.errors();
+    const std::string out = blocked.output();
+    EXPECT_NE(out.find("Lock Process Failed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("failed 1 .T.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("failed 2 .T.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ack "), std::string::npos) << out;
+    tables.close_all();
+  }
+  EXPECT_TRUE(f.messages().empty());
+  // Once the lock is free, sends go through and say nothing.
+  Process free_again(f, "free", {kScripts + "/acked_writer.prg", f.path(), "Reader", "2", "Free"});
+  ASSERT_EQ(free_again.status(), 0) << free_again.errors();
+  EXPECT_NE(free_again.output().find("ack 2\n"), std::string::npos) << free_again.output();
+  EXPECT_EQ(free_again.output().find("failed"), std::string::npos) << free_again.output();
+  EXPECT_EQ(f.messages().size(), 3u);
 }
 
 TEST(ExchangeProcesses, KilledWriterLeavesATableThatTakesFurtherAppends) {

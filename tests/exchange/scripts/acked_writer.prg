@@ -1,5 +1,6 @@
 * A client at storage level 2 named NAME, connected to the partner PARTNER, that sends COUNT data
-* blocks and prints "ack I" once the send of block I has returned. Block I reads NAME-I: followed
+* blocks and prints "ack I" once the send of block I has returned, or "failed I" and the
+* network-error flag when the send said it failed. Block I reads NAME-I: followed
 * by I's digits repeated, so a reader can tell a whole block from a torn or changed one. PACE,
 * in hundredths of a second, spaces the sends; with a pace each send is announced by "send I".
 FUNCTION MAIN(path, partner, count, name, pace)
@@ -39,8 +40,11 @@ DO WHILE I < COUNT
     AWAIT_PACE()
     ? "send", I
   ENDIF
-  QV_CSD(BLOCK(I))
-  ? "ack", I
+  IF VALTYPE(QV_CSD(BLOCK(I))) == "L"
+    ? "failed", I, NETERR()
+  ELSE
+    ? "ack", I
+  ENDIF
 ENDDO
 QV_SHUTDOWN()
 RETURN NIL

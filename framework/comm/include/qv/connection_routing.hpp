@@ -9,7 +9,8 @@ namespace qv {
 
 enum class ConnectionRequest { Connect, Veto, Data, Disconnect };
 
-// Sends the request to every partner of slot 24 and does the sender's bookkeeping.
-void route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload);
+// Sends the request to every partner of slot 24 and does the sender's bookkeeping; false when
+// an append failed (the sender was told: the console line and the recoverable append error).
+bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload);
 
 }  // namespace qv

@@ -110,6 +110,12 @@ class TableLayer {
   // Commits and makes durable (write, then fdatasync) the changes of every open table; false
   // when the system refused a write or the sync.
   bool flush_all();
+  // The same for the current table only; on false, last_failure() says why.
+  bool flush();
+  std::string last_failure() const;
+  // Raises the recoverable append error (gen_code::kAppendLock, CanDefault) about the current
+  // table: the handler sets the network-error flag, and nothing is appended.
+  void raise_append_error(Runtime& rt, std::string description);
 
   // --- saved work position ----------------------------------------------------------------------
   WorkPosition work_position() const;

@@ -7,8 +7,15 @@
 // offsets. The bytes locked lie beyond any table's data, so they never overlap what readers and
 // writers touch (Windows locks are mandatory: a locked byte cannot be read through another open):
 //
-//   kWaitByte      (0x3FFFFFFE)       shared (read) lock by every process waiting for a lock: a
-//                                     newcomer that sees one queues behind the waiters
+//   kQueueFirst .. kQueueLast         the waiters' queue, one byte per age class: a process waiting
+//   (0x3FFFF000 .. 0x3FFFFFFD)        for a lock holds a shared (read) lock on the byte of its
+//                                     class, the milliseconds it has waited (the last class holds
+//                                     every longer wait). A newcomer that sees any waiter queues,
+//                                     and a waiter holds back while another has waited
+//                                     kPriorityGap longer: locks go first come, first served at
+//                                     that grain. A finer grain would hand the lock to one waiter
+//                                     alone, and on a busy machine it then sits unused until that
+//                                     waiter is scheduled.
 //   kOpenByte      (0x3FFFFFFF)       shared (read) lock by every shared open; an exclusive holder
 //                                     keeps a write lock there, so shared opens are refused
 //   kLockBase      (0x40000000)       the append byte: held while a record is being appended
@@ -34,7 +41,10 @@
 
 namespace qv {
 
-inline constexpr std::uint64_t kWaitByte = 0x3FFFFFFE;
+inline constexpr std::uint64_t kQueueFirst = 0x3FFFF000;
+inline constexpr std::uint64_t kQueueLast = 0x3FFFFFFD;
+inline constexpr std::uint64_t kAgeClasses = kQueueLast - kQueueFirst + 1;
+inline constexpr std::uint64_t kPriorityGap = 1000;  // milliseconds, a class per millisecond
 inline constexpr std::uint64_t kOpenByte = 0x3FFFFFFF;
 inline constexpr std::uint64_t kLockBase = 0x40000000;
 inline constexpr std::uint64_t kAppendByte = kLockBase;
@@ -64,6 +74,7 @@ class TableLocks {
   bool file_locked() const { return file_locked_; }
   bool holds_record(std::uint32_t record) const { return file_locked_ || records_.contains(record); }
   const std::set<std::uint32_t>& records() const { return records_; }
+  bool holds_any() const { return file_locked_ || append_locked_ || !records_.empty(); }
 
   bool lock_file();
   // Adds a record lock to those held (the file lock, when held, already covers it).
@@ -75,17 +86,22 @@ class TableLocks {
   // Releases the file lock and every record lock (not the open marker).
   void release_all();
 
-  // The waiting queue: waiters mark themselves, so that a process locking in a tight loop
-  // cannot keep taking a lock that others are waiting for.
+  // The waiting queue: waiters mark themselves with their age class, so that a process locking
+  // in a tight loop cannot keep taking a lock that others are waiting for, and the longest
+  // waiter goes first. Asked before this open joins the queue.
   bool others_waiting() const;
-  void join_queue() { try_lock(fd_, kWaitByte, 1, LockKind::Shared); }
-  void leave_queue() { release(fd_, kWaitByte, 1); }
+  // Moves this open's mark to the class of `waited_ms` (joining the queue the first time).
+  void wait_in_class(std::uint64_t waited_ms);
+  // Someone has waited kPriorityGap longer than this open, by its class.
+  bool older_waiting() const;
+  void leave_queue();
 
  private:
   os::FileHandle fd_;
   bool file_locked_ = false;
   bool append_locked_ = false;
   std::set<std::uint32_t> records_;
+  std::uint64_t queue_byte_ = 0;  // 0 when not waiting
 };
 
 }  // namespace qv
