@@ -9,16 +9,19 @@ namespace {
 
 constexpr int kFocusInset = 4;
 constexpr int kPressedShift = 1;
-constexpr int kHotLightenPercent = 50;  // share of white mixed into the face under the mouse
+// Under the mouse the face takes on this share of the selection colour: visible on light and dark
+// faces alike.
+constexpr int kHotTintPercent = 30;
 constexpr int kFullPercent = 100;
-constexpr BYTE kWhite = 255;
 
-BYTE toward_white(BYTE channel) {
-  return static_cast<BYTE>(channel + (kWhite - channel) * kHotLightenPercent / kFullPercent);
+BYTE mixed(BYTE face, BYTE tint) {
+  return static_cast<BYTE>((face * (kFullPercent - kHotTintPercent) + tint * kHotTintPercent) / kFullPercent);
 }
 
-COLORREF lightened(COLORREF c) {
-  return RGB(toward_white(GetRValue(c)), toward_white(GetGValue(c)), toward_white(GetBValue(c)));
+COLORREF hot_face(COLORREF face) {
+  const COLORREF tint = ::GetSysColor(COLOR_HIGHLIGHT);
+  return RGB(mixed(GetRValue(face), GetRValue(tint)), mixed(GetGValue(face), GetGValue(tint)),
+             mixed(GetBValue(face), GetBValue(tint)));
 }
 
 OwnerButton* button_of(HWND window) {
@@ -49,7 +52,7 @@ void OwnerButton::draw(const DRAWITEMSTRUCT& item) const {
   HDC dc = item.hDC;
   RECT face = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  const COLORREF face_colour = hot_ ? lightened(::GetSysColor(COLOR_BTNFACE)) : ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF face_colour = hot_ ? hot_face(::GetSysColor(COLOR_BTNFACE)) : ::GetSysColor(COLOR_BTNFACE);
   HBRUSH brush = ::CreateSolidBrush(face_colour);
   ::FillRect(dc, &face, brush);
   ::DeleteObject(brush);
