@@ -1,6 +1,6 @@
 # Sourced by the tests that run a Windows program's window under Wine: a virtual display with
 # openbox (scripts/virtual-display.sh), the prefix given, and Wine's relay trace of the calls named.
-#   start_wine_session DIR PREFIX CALLS   display + prefix; CALLS: "fn;fn" traced to stderr
+#   start_wine_session DIR PREFIX CALLS   display + prefix; CALLS: "fn;fn" traced to stderr ("" none)
 #   stop_wine_session                     ends the Wine server of the prefix, then the display
 #   relay_calls FILE NAME                 "Call" lines of function NAME in a relay trace
 #   relay_string LINE                     the first quoted text of a relay line, unescaped
@@ -14,9 +14,10 @@ start_wine_session() {
   # A server left from another session would keep that session's display.
   WINEDEBUG=-all wineserver --kill 2>/dev/null || true
   start_virtual_display "$dir" || return 1
+  export WINEDEBUG=-all
+  [ -n "$calls" ] || return 0
   # The relay trace shows only these calls, with their text arguments and results.
-  WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d "$calls" /f \
-    >/dev/null 2>&1 || return 1
+  wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d "$calls" /f >/dev/null 2>&1 || return 1
   export WINEDEBUG=-all,+relay
 }
 
