@@ -5,6 +5,10 @@
 # alternate for ROUNDS rounds (which one goes first alternates too) after one unmeasured warm-up
 # each, with one Wine server kept running for all; medians, min and max, and each round's ratio.
 # Usage: bench/windows_movie_bench.sh [WINDOWS_BUILD] [ROUNDS]
+# WINDOWS_BUILD/bin holds the two programs and WINDOWS_BUILD/wine-prefix-display the prefix. The
+# build's movie-sample.exe carries its debugging information (about 86 MB), which Wine maps at
+# start; to measure the program as the zip ships it, point WINDOWS_BUILD at a folder whose bin holds
+# stripped copies (x86_64-w64-mingw32-strip) and whose wine-prefix-display links to the build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
