@@ -65,7 +65,7 @@ class Executor {
     std::string line;
     for (std::size_t i = 0; i < s.values.size(); ++i) {
       if (i > 0) line += ' ';
-      line += display_text(rt_.evaluator().run(s.values[i]));
+      append_display_text(rt_, line, rt_.evaluator().run(s.values[i]));
     }
     line += '\n';
     program_.out->write(line.data(), static_cast<std::streamsize>(line.size()));

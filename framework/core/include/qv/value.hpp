@@ -103,6 +103,10 @@ class Value {
   // Same kind and same content; arrays and closures by identity. Numbers compare by value.
   bool identical(const Value& other) const;
 
+  // The array this value holds, for a dying array to take it out without recursion (~Array);
+  // null unless an array. The value is left holding an empty reference.
+  ArrayRef* array_slot_for_release() { return std::get_if<ArrayRef>(&data_); }
+
  private:
   static const std::string kEmptyText;
   static const ArrayRef kNoArray;
@@ -118,10 +122,18 @@ struct EditWatch {
 };
 
 // A 1-based list of values, shared by reference: records and tables alias each other on purpose.
+// An array may hold itself (directly or further down): reference counting never frees such a
+// cycle, which stays allocated until the process ends.
 class Array {
  public:
   Array() = default;
   explicit Array(std::vector<Value> items) : items_(std::move(items)) {}
+  Array(const Array&) = default;
+  Array(Array&&) = default;
+  Array& operator=(const Array&) = default;
+  Array& operator=(Array&&) = default;
+  // Frees nested arrays with a work list of its own, never by recursion, however deep they go.
+  ~Array();
 
   static ArrayRef make(std::vector<Value> items = {}) { return std::make_shared<Array>(std::move(items)); }
   static ArrayRef of_size(std::size_t n) { return make(std::vector<Value>(n)); }
