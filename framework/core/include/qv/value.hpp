@@ -54,6 +54,30 @@ class Value {
   Value(ArrayRef a);
   Value(ClosureRef c);
 
+  // A text is copied outside the variant's own copy: when that copy runs out of memory, the
+  // standard library of GCC 12 destroys an alternative it never built. Only a text's copy can
+  // throw; every other alternative is copied as the variant does it.
+  Value(const Value& other) {
+    if (const std::string* s = std::get_if<std::string>(&other.data_))
+      data_.emplace<std::string>(*s);
+    else
+      data_ = other.data_;
+  }
+  Value& operator=(const Value& other) {
+    if (const std::string* s = std::get_if<std::string>(&other.data_)) {
+      if (this != &other) {
+        std::string copy(*s);
+        data_ = std::move(copy);
+      }
+      return *this;
+    }
+    data_ = other.data_;
+    return *this;
+  }
+  Value(Value&&) noexcept = default;
+  Value& operator=(Value&&) noexcept = default;
+  ~Value() = default;
+
   Kind kind() const {
     switch (data_.index()) {
       case 0: return Kind::Nil;
