@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-20}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=(fuzz_evaluator fuzz_script_loader fuzz_table_reader)
+targets=(fuzz_evaluator fuzz_script_loader fuzz_table_reader fuzz_framework_script)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz-smoke: clang++ is needed (scripts/install-deps.sh installs it)" >&2
