@@ -10,6 +10,7 @@
 // DO WHILE loops included.
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +18,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.hpp"
 #include "qv/dbf_format.hpp"
+#include "qv/error_log.hpp"
 #include "qv/error_log_settings.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/framework.hpp"
@@ -75,11 +78,13 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     std::string pattern = (fs::temp_directory_path() / "qv-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    if (!::mkdtemp(pattern.data())) return;
+    path_ = pattern;
     previous_ = fs::current_path();
     fs::current_path(path_);
   }
   ~ScratchFolder() {
+    if (path_.empty()) return;
     std::error_code ec;
     fs::current_path(previous_, ec);
     fs::remove_all(path_, ec);
@@ -154,6 +159,14 @@ class FrameworkRun {
         return inner(r);
       };
   }
+
+  // Log handles a script left open would pile up over a long run.
+  ~FrameworkRun() {
+    const std::set<int> open = rt_.service<qv::ErrorLogFiles>().open;
+    for (int handle : open) qv::html_end(rt_, handle);
+  }
+  FrameworkRun(const FrameworkRun&) = delete;
+  FrameworkRun& operator=(const FrameworkRun&) = delete;
 
   void run(std::string_view input) {
     BoundedBuffer buffer;

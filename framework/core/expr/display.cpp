@@ -88,12 +88,12 @@ class DisplayWriter {
     std::size_t next;
   };
 
-  bool over() const { return out_.size() > limit_; }
+  bool over() const { return too_long_ || out_.size() > limit_; }
 
   void put(const Value& v, bool nested) {
     if (!v.is_array()) {
       if (v.is_text() && v.text().size() > limit_ - std::min(limit_, out_.size())) {
-        out_.resize(limit_ + 1);  // marks the text as too long without copying it
+        too_long_ = true;  // known without copying the text
         return;
       }
       append_scalar(out_, v, nested);
@@ -124,6 +124,7 @@ class DisplayWriter {
 
   std::string& out_;
   std::size_t limit_;
+  bool too_long_ = false;
   std::vector<Level> open_;
   std::unordered_set<const Array*> deep_;
 };
