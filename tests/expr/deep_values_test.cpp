@@ -112,8 +112,12 @@ TEST(SelfContainingArrays, ALongerCycleShowsOnceRound) {
   t.rt.evaluate("B := {'b', A}");
   t.rt.evaluate("AADD(A, B)");
   EXPECT_EQ(t.shown("A"), "{\"a\", {\"b\", {...}}}");
-  EXPECT_EQ(t.shown("ACLONE(A)"), "{\"a\", {\"b\", {...}}}");
+  t.rt.evaluate("C := ACLONE(A)");
+  EXPECT_EQ(t.shown("C"), "{\"a\", {\"b\", {...}}}");
+  EXPECT_FALSE(t.rt.evaluate("C[2][2] == A").logical());
+  EXPECT_TRUE(t.rt.evaluate("C[2][2] == C").logical());
   t.rt.evaluate("ASIZE(A, 1)");
+  t.rt.evaluate("ASIZE(C, 1)");
 }
 
 // X := {X, X} forty times: 2^40 leaves behind 41 arrays. Showing it is refused at the limit.

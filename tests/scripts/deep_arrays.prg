@@ -15,7 +15,11 @@ FUNCTION Main
   ? "freed"
   s := {1}
   s[1] := s
-  ? s, ACLONE(s), s[1] == s
+  c := ACLONE(s)
+  ? s, c, s[1] == s, c[1] == c, c[1] == s
+  * Arrays that hold themselves are never freed: the script breaks its cycles itself.
+  s[1] := NIL
+  c[1] := NIL
 RETURN NIL
 
 FUNCTION Depth(a)
