@@ -1,10 +1,10 @@
 * Servers, resistances, the idle list and waiting.
 FUNCTION MAIN
 QV_NEWSERVER("Hello", "Slave", "")
-QV_NEWR("GREET('world')", "Greeting")
+QV_NEWR("GREET()", "Greeting")
 QV_NEWR("TICK()", "Idle")
 QV_ADDRES("Idle")
-? QV_CALLR("Greeting"), QV_CALLR(" greeting ('you') "), QV_GRFUNC("Greeting")
+? QV_CALLR("Greeting('world')"), QV_CALLR(" greeting ('you') "), QV_GRFUNC("Greeting")
 QV_DOEVENTS()
 QV_SLEEPT("0.02")
 ? QV_SERNAME(), QV_SERTYPE(), QV_SEREIGEN(), LEN(QV_RESISTANCES), TICKS
