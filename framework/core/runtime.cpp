@@ -14,8 +14,9 @@ constexpr std::array<std::string_view, kGlobalCount> kGlobalNames = {
     "QV_OBJECTS", "QV_SAP",     "QV_ESRES",    "QV_ESGOAL",    "QV_ESSTEP"};
 
 // Enough for the handler to build its message, walk the frames and write the log entry once
-// the system has refused memory.
-constexpr std::size_t kMemoryReserveBytes = std::size_t{1} << 20;
+// the system has refused memory; small enough for the allocator's quick path, as every runtime
+// (a fuzzer makes thousands) takes it.
+constexpr std::size_t kMemoryReserveBytes = std::size_t{64} << 10;
 
 Value default_error_hook(Runtime&, const ErrorRecord& e) {
   std::fprintf(stderr, "%s\n", error_message(e).c_str());
