@@ -46,7 +46,8 @@ std::tm entry_time(Runtime& rt) {
 // without a trace.
 class EntryWriter {
  public:
-  explicit EntryWriter(Runtime& rt) : rt_(rt), log_(html_errorlog(rt)), busy_(rt.service<ErrorLogFiles>().busy_at_last_open) {}
+  explicit EntryWriter(Runtime& rt)
+      : rt_(rt), log_(html_errorlog(rt)), busy_(rt.service<ErrorLogFiles>().busy_at_last_open) {}
 
   void line(std::string_view text) {
     html_linetext(rt_, log_, text);

@@ -104,8 +104,9 @@ void write_file(const std::string& path, const std::string& bytes) { std::ofstre
 void furnish(const ScratchFolder& folder) {
   namespace et = qv::exchange_tables;
   constexpr int kYear = 2026;
-  write_file(folder.path() + "/" + std::string(et::kDirectoryFile), qv::dbf::empty_table(et::directory_fields(), kYear, 1, 1));
-  write_file(folder.path() + "/" + std::string(et::kMessageFile), qv::dbf::empty_table(et::message_fields(), kYear, 1, 1));
+  const std::string at = folder.path() + "/";
+  write_file(at + std::string(et::kDirectoryFile), qv::dbf::empty_table(et::directory_fields(), kYear, 1, 1));
+  write_file(at + std::string(et::kMessageFile), qv::dbf::empty_table(et::message_fields(), kYear, 1, 1));
   write_file(folder.path() + "/VETOPATH.TXT", folder.path());
 }
 
@@ -231,7 +232,9 @@ class FrameworkRun {
   void wrap(std::string_view name, Wrapper wrapper) {
     const qv::FunctionRegistry::Entry* entry = rt_.functions().find(name);
     if (!entry) return;
-    rt_.functions().set(name, [entry = *entry, wrapper](qv::Runtime& r, qv::Args args) { return wrapper(entry, r, args); });
+    rt_.functions().set(name, [entry = *entry, wrapper](qv::Runtime& r, qv::Args args) {
+      return wrapper(entry, r, args);
+    });
   }
 
   // Every registered operation ticks the budget first; functions the script defines later are

@@ -63,7 +63,8 @@ TEST(OutOfMemory, AScriptThatAllocatesWithoutBoundEndsThroughTheHandler) {
     TempDir dir;
     write_file(dir.file("oom.prg"), s.text);
     const std::string log = dir.file("ErrorLog.htm");
-    const LimitedRun r = run_limited(kQvrun, {"--error-log", log, "oom.prg"}, {{RLIMIT_AS, kAddressSpace}}, dir.path().string());
+    const LimitedRun r =
+        run_limited(kQvrun, {"--error-log", log, "oom.prg"}, {{RLIMIT_AS, kAddressSpace}}, dir.path().string());
     EXPECT_EQ(r.signal, 0) << r.err;
     EXPECT_EQ(r.status, kFatalExit) << r.err;
     const std::string message = "Error BASE/1210  Memory low: " + s.operation_prefix;
