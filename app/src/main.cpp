@@ -1,5 +1,6 @@
 // movie-sample: the Movie Sample window on the server runtime.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     qv::movie::run_movie_program(rt, arguments);
   } catch (const qv::ErrorUnwind&) {
     return kFailedRun;
+  } catch (const std::bad_alloc&) {
+    qv::end_out_of_memory(rt, "movie-sample");
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "qv/error_handler.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "qv/error_clock.hpp"
@@ -39,19 +41,62 @@ std::tm entry_time(Runtime& rt) {
   return clock.now ? clock.now() : current_local_time();
 }
 
+// The entry's lines go to the log; when another holder kept the log locked for the whole wait,
+// they go to standard error instead, under a line that says so, so the entry is never lost
+// without a trace.
+class EntryWriter {
+ public:
+  explicit EntryWriter(Runtime& rt)
+      : rt_(rt), log_(html_errorlog(rt)), busy_(rt.service<ErrorLogFiles>().busy_at_last_open) {}
+
+  void line(std::string_view text) {
+    html_linetext(rt_, log_, text);
+    if (busy_) held_back_ += log_text_line(text);
+  }
+
+  void finish() {
+    html_line(rt_, log_);
+    html_end(rt_, log_);
+    if (!busy_) return;
+    std::string out = "The error log " + error_log_path(rt_);
+    out += kBusyNotice;
+    out += console_lines(held_back_);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  static constexpr std::string_view kBusyNotice =
+      " was locked by another process for too long; this entry was not written to it:\n";
+
+  // CR LF line ends as the log has them, LF on the console.
+  static std::string console_lines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+  }
+
+  Runtime& rt_;
+  int log_;
+  bool busy_;
+  std::string held_back_;
+};
+
 [[noreturn]] void log_and_show(Runtime& rt, const ErrorRecord& e) {
-  const int log = html_errorlog(rt);
+  EntryWriter entry(rt);
   const std::string message = message_with_os_code(e);
   const std::tm t = entry_time(rt);
-  html_linetext(rt, log, "<p class=\"updated\">Date: " + log_date_text(t) + "  Time: " + log_time_text(t));
-  html_linetext(rt, log, html_escape(message) + "</p>");
+  entry.line("<p class=\"updated\">Date: " + log_date_text(t) + "  Time: " + log_time_text(t));
+  entry.line(html_escape(message) + "</p>");
 
   std::string detail = message;
   detail += kCrLf;
   detail += kCrLf;
   detail += kDetailsHeading;
   detail += kCrLf;
-  html_linetext(rt, log, std::string(kDetailsHeading) + std::string(kCrLf));
+  entry.line(std::string(kDetailsHeading) + std::string(kCrLf));
 
   // The runtime records only frames of generated code and scripts, never this handler's or the
   // hook's, so level 0 is already the frame in which the error was raised.
@@ -61,11 +106,10 @@ std::tm entry_time(Runtime& rt) {
     if (!frame || frame->name.empty()) break;
     const std::string mapped = map_frame(rt, frame->name, frame->line);
     detail += mapped;
-    html_linetext(rt, log, html_escape(mapped));
+    entry.line(html_escape(mapped));
   }
 
-  html_line(rt, log);
-  html_end(rt, log);
+  entry.finish();
   show_error(rt, detail, &e);
 }
 
@@ -105,6 +149,18 @@ void show_error(Runtime& rt, std::string_view text, const ErrorRecord* e) {
   const bool detailed = rt.service<ErrorLogSettings>().show_detail || e == nullptr;
   kit.message_stop(detailed ? std::string(text) : error_message(*e), kErrorBoxTitle);
   kit.exit_process(kFatalErrorExitStatus);
+}
+
+void end_out_of_memory(Runtime& rt, std::string_view program) noexcept {
+  try {
+    rt.fail_out_of_memory(program);
+  } catch (...) {
+  }
+  std::fflush(stdout);
+  std::fwrite(program.data(), 1, program.size(), stderr);
+  std::fputs(": out of memory\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(kFatalErrorExitStatus);
 }
 
 }  // namespace qv

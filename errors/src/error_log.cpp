@@ -50,7 +50,9 @@ int create_or_complain(Runtime& rt, std::string_view path) {
 
 // Locks a freshly opened file and hands it out as a handle; kNoLog when the lock is not granted.
 int adopt_locked(Runtime& rt, int fd) {
-  if (!detail::lock_log_exclusively(fd)) {
+  const os::LockAttempt lock = detail::lock_log_exclusively(fd);
+  if (lock != os::LockAttempt::Granted) {
+    rt.service<ErrorLogFiles>().busy_at_last_open = lock == os::LockAttempt::Busy;
     os::close_log(fd);
     return kNoLog;
   }
@@ -61,6 +63,7 @@ int adopt_locked(Runtime& rt, int fd) {
 }  // namespace
 
 int html_errorlog(Runtime& rt) {
+  rt.service<ErrorLogFiles>().busy_at_last_open = false;
   if (!logging(rt)) return kNoLog;
   const std::string path = error_log_path(rt);
   const os::LogOpen existing = os::open_log(path);
@@ -82,6 +85,7 @@ int html_errorlog(Runtime& rt) {
 }
 
 int html_ini(Runtime& rt, std::string_view path, std::string_view title) {
+  rt.service<ErrorLogFiles>().busy_at_last_open = false;
   if (!logging(rt)) return kNoLog;
   int fd = create_or_complain(rt, path);
   if (fd < 0) return kNoLog;
@@ -95,12 +99,16 @@ int html_ini(Runtime& rt, std::string_view path, std::string_view title) {
   return fd;
 }
 
-void html_linetext(Runtime& rt, int handle, std::string_view text) {
-  if (!writable(rt, handle)) return;
+std::string log_text_line(std::string_view text) {
   std::string line(trim_right(text));
   line += kLineBreak;
   line += kCrLf;
-  write_all(handle, line);
+  return line;
+}
+
+void html_linetext(Runtime& rt, int handle, std::string_view text) {
+  if (!writable(rt, handle)) return;
+  write_all(handle, log_text_line(text));
 }
 
 void html_line(Runtime& rt, int handle) {

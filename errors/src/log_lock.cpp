@@ -16,15 +16,14 @@ constexpr milliseconds kWaitBudget{1500};
 constexpr int kPauseGrowth = 2;
 }  // namespace
 
-bool lock_log_exclusively(int fd) {
+os::LockAttempt lock_log_exclusively(int fd) {
   milliseconds pause = kFirstPause;
   milliseconds waited{0};
   for (;;) {
     const os::LockAttempt attempt = os::try_lock_log(fd);
-    if (attempt == os::LockAttempt::Granted) return true;
-    if (attempt == os::LockAttempt::Failed) return false;
+    if (attempt != os::LockAttempt::Busy) return attempt;
     // Counting our own pauses rather than reading a clock keeps the bound independent of load.
-    if (waited >= kWaitBudget) return false;
+    if (waited >= kWaitBudget) return os::LockAttempt::Busy;
     std::this_thread::sleep_for(pause);
     waited += pause;
     pause = std::min(pause * kPauseGrowth, kLongestPause);

@@ -7,6 +7,8 @@ constexpr int kBoundSubCode = 1132;
 constexpr int kNoFunctionSubCode = 1001;
 constexpr int kNoVariableSubCode = 1003;
 constexpr int kSyntaxSubCode = 1449;
+constexpr int kStringOverflowSubCode = 1209;
+constexpr int kMemorySubCode = 1210;
 const char* const kBase = "BASE";
 }  // namespace
 
@@ -64,6 +66,14 @@ ErrorRecord undefined_variable(std::string name) {
 ErrorRecord syntax_error(std::string text, std::string detail) {
   return base_error(gen_code::kSyntax, kSyntaxSubCode,
                     "Syntax error" + (detail.empty() ? std::string() : " (" + detail + ")"), std::move(text));
+}
+
+ErrorRecord text_too_long(std::string operation) {
+  return base_error(gen_code::kStringOverflow, kStringOverflowSubCode, "String overflow", std::move(operation));
+}
+
+ErrorRecord out_of_memory(std::string operation) {
+  return base_error(gen_code::kMemory, kMemorySubCode, "Memory low", std::move(operation));
 }
 
 }  // namespace qv

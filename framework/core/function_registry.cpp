@@ -10,14 +10,26 @@ bool FunctionRegistry::add(std::string_view name, NativeFunction function) {
   return inserted;
 }
 
+// An existing entry keeps its name string: frames of the call stack point into it.
 void FunctionRegistry::set(std::string_view name, NativeFunction function) {
   std::string key = upper(name);
-  entries_.insert_or_assign(key, Entry{key, std::move(function)});
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    it->second.function = std::move(function);
+    return;
+  }
+  entries_.emplace(key, Entry{key, std::move(function)});
 }
 
 const FunctionRegistry::Entry* FunctionRegistry::find(std::string_view name) const {
   auto it = entries_.find(upper(name));
   return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> FunctionRegistry::names() const {
+  std::vector<std::string> all;
+  all.reserve(entries_.size());
+  for (const auto& [key, entry] : entries_) all.push_back(entry.name);
+  return all;
 }
 
 }  // namespace qv

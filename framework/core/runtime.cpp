@@ -13,6 +13,11 @@ constexpr std::array<std::string_view, kGlobalCount> kGlobalNames = {
     "QV_SYSMEM",  "QV_SSSYS",   "QV_NETS",     "QV_VDFSA",     "QV_AREAS",    "QV_IDLE",      "QV_CLASSES",
     "QV_OBJECTS", "QV_SAP",     "QV_ESRES",    "QV_ESGOAL",    "QV_ESSTEP"};
 
+// Enough for the handler to build its message, walk the frames and write the log entry once
+// the system has refused memory; small enough for the allocator's quick path, as every runtime
+// (a fuzzer makes thousands) takes it.
+constexpr std::size_t kMemoryReserveBytes = std::size_t{64} << 10;
+
 Value default_error_hook(Runtime&, const ErrorRecord& e) {
   std::fprintf(stderr, "%s\n", error_message(e).c_str());
   std::fflush(stderr);
@@ -22,7 +27,10 @@ Value default_error_hook(Runtime&, const ErrorRecord& e) {
 
 std::string_view global_name(Global g) { return kGlobalNames[static_cast<std::size_t>(g)]; }
 
-Runtime::Runtime(Console& console) : console_(console), evaluator_(std::make_unique<Evaluator>(*this)) {
+Runtime::Runtime(Console& console)
+    : console_(console),
+      evaluator_(std::make_unique<Evaluator>(*this)),
+      memory_reserve_(std::make_unique_for_overwrite<char[]>(kMemoryReserveBytes)) {
   for (std::size_t i = 0; i < kGlobalCount; ++i) globals_[i] = &variables_.slot(kGlobalNames[i]);
 }
 
@@ -36,6 +44,11 @@ Value Runtime::raise(const ErrorRecord& error) {
 void Runtime::fail(const ErrorRecord& error) {
   raise(error);
   throw ErrorUnwind(error);
+}
+
+void Runtime::fail_out_of_memory(std::string_view operation) {
+  memory_reserve_.reset();
+  fail(out_of_memory(std::string(operation)));
 }
 
 Value Runtime::call(std::string_view name, Args args) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace qv {
 
@@ -81,6 +82,36 @@ bool Value::identical(const Value& other) const {
     case Kind::Closure: return closure() == other.closure();
   }
   return false;
+}
+
+namespace {
+
+// Moves the arrays that only `items` holds onto `pending`; what they hold is freed later by the
+// caller's loop instead of by a nested destructor. Without memory for the work list an array
+// stays where it is and is freed by its own destructor, which goes on in the same way.
+void take_sole_children(std::vector<Value>& items, std::vector<ArrayRef>& pending) noexcept {
+  for (Value& v : items) {
+    ArrayRef* child = v.array_slot_for_release();
+    if (!child || child->use_count() != 1) continue;
+    try {
+      pending.push_back(std::move(*child));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Array::~Array() {
+  std::vector<ArrayRef> pending;
+  take_sole_children(items_, pending);
+  while (!pending.empty()) {
+    ArrayRef last = std::move(pending.back());
+    pending.pop_back();
+    take_sole_children(last->items_, pending);
+    // `last` goes here with no array left that only it holds.
+  }
 }
 
 }  // namespace qv

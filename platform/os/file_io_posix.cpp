@@ -37,6 +37,8 @@ bool create_new_file(const std::string& path, std::string_view bytes, std::strin
   const bool ok = write_at(fd, 0, bytes) && ::fsync(fd) == 0;
   if (!ok) problem = std::strerror(errno);
   ::close(fd);
+  // The file is ours (it did not exist a moment ago): a half-written one must not stay behind.
+  if (!ok) ::unlink(path.c_str());
   return ok;
 }
 

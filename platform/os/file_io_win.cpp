@@ -44,6 +44,8 @@ bool create_new_file(const std::string& path, std::string_view bytes, std::strin
   const bool ok = write_at(file, 0, bytes) && sync_data(file);
   if (!ok) problem = last_error_text();
   close_file(file);
+  // The file is ours (it did not exist a moment ago): a half-written one must not stay behind.
+  if (!ok) ::DeleteFileA(path.c_str());
   return ok;
 }
 

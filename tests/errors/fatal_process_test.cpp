@@ -76,18 +76,29 @@ TEST_F(FatalProcess, LoggingOffWritesNoFile) {
   EXPECT_EQ(r.err.rfind("Runtime Error\n" + message_for("quiet"), 0), 0u);
 }
 
-TEST_F(FatalProcess, LogLockedByAnotherHolderIsLeftAlone) {
+// What the log would have received, as standard error shows it: LF line ends, no rule or tags.
+std::string console_entry_for(const std::string& marker) {
+  std::string entry = entry_for(marker);
+  entry.erase(entry.find("<HR>\r\n</BODY></HTML>"));
+  return std::regex_replace(entry, std::regex("\r\n"), "\n");
+}
+
+TEST_F(FatalProcess, LogLockedByAnotherHolderIsLeftAloneAndTheEntryGoesToStandardError) {
   const std::string previous = expected_fresh_log() + "held</BODY></HTML>";
   write_file(log_path, previous);
   const os::LogOpen holder = os::open_log(log_path);
   ASSERT_GE(holder.fd, 0);
   ASSERT_EQ(os::try_lock_log(holder.fd), os::LockAttempt::Granted);
-  // The process waits its bounded time for the lock, gives up on the entry, and still ends.
+  // The process waits its bounded time for the lock, gives up on the log, and still ends.
   const Run r = run("blocked");
   os::close_log(holder.fd);
   EXPECT_EQ(r.status, kFatalExit);
-  EXPECT_EQ(r.err.rfind("Runtime Error\n" + message_for("blocked"), 0), 0u);
   EXPECT_EQ(read_file(log_path), previous);
+  // The entry is not lost: standard error says the log was busy and carries the entry, then the box.
+  const std::string notice =
+      "The error log " + log_path + " was locked by another process for too long; this entry was not written to it:\n";
+  EXPECT_EQ(without_stamps(r.err), notice + console_entry_for("blocked") + "Runtime Error\n" + message_for("blocked") +
+                                       "\r\n\r\nError Details:\r\n" + kFrameText + "\n");
 }
 
 TEST_F(FatalProcess, ProcessesFailingAtOnceEachWriteOneCompleteEntry) {

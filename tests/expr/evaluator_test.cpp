@@ -80,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"IF(.T., 1, NOSUCHFUNC())", "1"}, Case{".F. .AND. NOSUCH", ".F."},
                       Case{".T. .OR. NOSUCH()", ".T."}));
 
+// Frames of the call stack point at an entry's name: replacing the function keeps that name.
+TEST(Evaluator, ReplacingAFunctionKeepsItsEntryAndName) {
+  ExprRuntime t;
+  const std::string name = "A_FUNCTION_NAME_LONGER_THAN_ANY_SHORT_STRING";
+  t.rt.functions().set(name, [](Runtime&, Args) { return Value(1); });
+  const FunctionRegistry::Entry* entry = t.rt.functions().find(name);
+  const char* text = entry->name.data();
+  t.rt.functions().set(name, [](Runtime&, Args) { return Value(2); });
+  EXPECT_EQ(t.rt.functions().find(name), entry);
+  EXPECT_EQ(entry->name.data(), text);
+  EXPECT_EQ(t.rt.evaluate(name + "()").integer(), 2);
+}
+
 TEST(Evaluator, AssignmentsPersistInNamedVariables) {
   Fixture f;
   f.rt.evaluate("Total := 40");

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) end = text.size();
     try {
       const qv::Value v = f.rt.evaluate(text.substr(start, end - start));
-      (void)qv::display_text(v);
+      (void)qv::display_text_within(v, std::size_t{1} << 24);
     } catch (const qv::ErrorUnwind&) {
     }
     start = end + 1;

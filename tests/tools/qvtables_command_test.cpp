@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "command_run.hpp"
+#include "limited_process.hpp"
 #include "temp_dir.hpp"
 
 namespace qv::test {
@@ -45,6 +46,61 @@ TEST_F(QvtablesCommand, CreateInAFolderWithTablesChangesNothing) {
   EXPECT_EQ(again.status, kFailure);
   EXPECT_EQ(again.err, "qvtables: " + first + " already exists; it is left as it is and nothing is made\n");
   EXPECT_EQ(read_file(first), "kept");
+}
+
+// A disk that fills up part way: the file-size limit lets tables up to `limit` bytes be written
+// and makes every longer write fail, as a full disk would.
+class QvtablesOnAFullDisk : public QvtablesCommand {
+ protected:
+  void SetUp() override {
+    const std::string sample = dir.file("sample");
+    ASSERT_EQ(qvtables({"create", sample}).status, 0);
+    directory_size = std::filesystem::file_size(sample + "/QV1.DBF");
+    message_size = std::filesystem::file_size(sample + "/QV2.DBF");
+    ASSERT_LT(directory_size, message_size);  // so a limit can let the first through and stop the second
+  }
+  LimitedRun create_limited(const std::string& folder, std::uintmax_t limit) {
+    return run_limited(kQvtables, {"create", folder}, {{RLIMIT_FSIZE, static_cast<rlim_t>(limit)}});
+  }
+  std::uintmax_t directory_size = 0;
+  std::uintmax_t message_size = 0;
+};
+
+TEST_F(QvtablesOnAFullDisk, AFailedCreateLeavesNothingAndARetrySucceeds) {
+  struct Case {
+    const char* what;
+    bool first_fits;  // QV1.DBF fits under the limit, QV2.DBF does not
+  };
+  for (const Case& c : {Case{"the directory table fails", false}, Case{"the message table fails", true}}) {
+    const std::string folder = dir.file(std::string("full/") + (c.first_fits ? "second" : "first"));
+    const LimitedRun r = create_limited(folder, c.first_fits ? directory_size : directory_size - 1);
+    EXPECT_EQ(r.status, kFailure) << c.what << ": " << r.err;
+    const std::string failed = folder + (c.first_fits ? "/QV2.DBF" : "/QV1.DBF");
+    EXPECT_EQ(r.err.rfind("qvtables: cannot make " + failed + ": ", 0), 0u) << c.what << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/QV1.DBF")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/QV2.DBF")) << c.what;
+    // The folders the command made go too.
+    EXPECT_FALSE(std::filesystem::exists(folder)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("full"))) << c.what;
+
+    const Finished retry = qvtables({"create", folder});
+    EXPECT_EQ(retry.status, 0) << c.what << ": " << retry.err;
+    EXPECT_EQ(std::filesystem::file_size(folder + "/QV1.DBF"), directory_size) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(folder + "/QV2.DBF"), message_size) << c.what;
+    std::filesystem::remove_all(dir.file("full"));
+  }
+}
+
+TEST_F(QvtablesOnAFullDisk, AFailedCreateKeepsAFolderThatWasThereAndWhatItHolds) {
+  const std::string folder = dir.file("kept");
+  std::filesystem::create_directory(folder);
+  write_file(folder + "/notes.txt", "mine");
+  const LimitedRun r = create_limited(folder, directory_size);
+  EXPECT_EQ(r.status, kFailure) << r.err;
+  EXPECT_NE(r.err.find("qvtables: removed " + folder + "/QV1.DBF\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/QV1.DBF"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/QV2.DBF"));
+  EXPECT_EQ(read_file(folder + "/notes.txt"), "mine");
 }
 
 TEST_F(QvtablesCommand, ListEscapesControlBytesInFields) {

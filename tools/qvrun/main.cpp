@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "command_line.hpp"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
   } catch (const qv::ErrorUnwind&) {
     std::cout.flush();
     return kFailedRun;
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside any script function (loading a huge script, say).
+    std::cout.flush();
+    qv::end_out_of_memory(rt, "qvrun");
   }
   std::cout.flush();
   return 0;

@@ -1,5 +1,7 @@
 #include "script_executor.hpp"
 
+#include <new>
+
 #include "qv/display.hpp"
 #include "qv/runtime.hpp"
 #include "qv/scoped_bindings.hpp"
@@ -65,7 +67,7 @@ class Executor {
     std::string line;
     for (std::size_t i = 0; i < s.values.size(); ++i) {
       if (i > 0) line += ' ';
-      line += display_text(rt_.evaluator().run(s.values[i]));
+      append_display_text(rt_, line, rt_.evaluator().run(s.values[i]));
     }
     line += '\n';
     program_.out->write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -87,7 +89,12 @@ Value call_script_function(Runtime& rt, const ScriptProgram& program, const Scri
   bindings.reserve(fn.slots.size());
   for (std::size_t i = 0; i < fn.slots.size(); ++i) bindings.bind(*fn.slots[i], arg(args, i + 1));
   Executor run(rt, program, frame);
-  run.block(fn.body);
+  // Caught while this function's frame still stands, so the handler shows the failing line.
+  try {
+    run.block(fn.body);
+  } catch (const std::bad_alloc&) {
+    rt.fail_out_of_memory(fn.frame_name);
+  }
   return std::move(run.result);
 }
 

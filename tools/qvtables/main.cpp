@@ -30,7 +30,8 @@ constexpr std::uintmax_t kMaxListedBytes = 512u * 1024u * 1024u;
 
 constexpr std::string_view kUsage =
     "usage: qvtables create DIR        make QV1.DBF and QV2.DBF in DIR, and DIR itself when it is\n"
-    "                                  missing (never overwrites a table)\n"
+    "                                  missing (never overwrites a table; when it fails, what it\n"
+    "                                  made is removed again)\n"
     "       qvtables list FILE         print every record with its number and deletion mark;\n"
     "                                  control bytes in fields print as \\xHH\n"
     "       qvtables --hold-exclusive FILE\n"
@@ -48,6 +49,34 @@ bool write_new_file(const std::string& path, const std::string& bytes, std::stri
   return qv::os::create_new_file(path, bytes, problem);
 }
 
+// What a create made so far, so a create that fails (a full disk, say) takes it all away again
+// and a retry starts from nothing. Only what this command made is listed: a table or folder
+// that was there before is never removed.
+class MadeByThisCommand {
+ public:
+  // Records the folders of `folder` and its parents that do not exist yet, outermost first.
+  void note_missing_folders(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+      folders_.insert(folders_.begin(), p);
+      if (p == p.parent_path()) break;
+    }
+  }
+  void note_table(const std::string& path) { tables_.push_back(path); }
+
+  void undo() {
+    std::error_code ec;
+    for (auto t = tables_.rbegin(); t != tables_.rend(); ++t)
+      if (std::filesystem::remove(*t, ec)) std::cerr << "qvtables: removed " << *t << "\n";
+    // Innermost first; a folder that holds anything else (someone else's file) stays.
+    for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) std::filesystem::remove(*f, ec);
+  }
+
+ private:
+  std::vector<std::string> tables_;
+  std::vector<std::filesystem::path> folders_;
+};
+
 int create(const std::string& dir) {
   namespace et = qv::exchange_tables;
   const std::filesystem::path folder(dir);
@@ -56,10 +85,13 @@ int create(const std::string& dir) {
     std::cerr << "qvtables: " << dir << " is not a folder\n";
     return kFailure;
   }
+  MadeByThisCommand made;
+  made.note_missing_folders(folder);
   // The folder and its parents are made when missing; an existing folder is used as it is.
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     std::cerr << "qvtables: cannot make the folder " << dir << ": " << ec.message() << "\n";
+    made.undo();
     return kFailure;
   }
   const std::pair<std::string_view, std::vector<qv::dbf::FieldSpec>> tables[] = {
@@ -79,12 +111,15 @@ int create(const std::string& dir) {
     const std::string path = (folder / name).string();
     const std::string problem = qv::dbf::check_field_specs(fields);
     std::string write_problem;
+    // A table that cannot be written whole is not left behind (the file layer removes it).
     if (!problem.empty() ||
         !write_new_file(path, qv::dbf::empty_table(fields, t.tm_year + kTmYearBase, t.tm_mon + 1, t.tm_mday),
                         write_problem)) {
       std::cerr << "qvtables: cannot make " << path << ": " << (problem.empty() ? write_problem : problem) << "\n";
+      made.undo();
       return kFailure;
     }
+    made.note_table(path);
     std::cout << "made " << path << "\n";
   }
   return 0;

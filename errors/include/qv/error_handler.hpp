@@ -25,4 +25,9 @@ Value default_error(Runtime& rt, const ErrorRecord& e);
 // process. `e` may be null; then the box always shows `text`.
 [[noreturn]] void show_error(Runtime& rt, std::string_view text, const ErrorRecord* e);
 
+// For a program's main, when std::bad_alloc reached it: the error goes through the handler as
+// "Memory low" (logged, shown, status 1); should even that run out of memory, the process still
+// ends with status 1 and the line "PROGRAM: out of memory" on standard error.
+[[noreturn]] void end_out_of_memory(Runtime& rt, std::string_view program) noexcept;
+
 }  // namespace qv

@@ -20,6 +20,9 @@ inline constexpr std::string_view kCrLf = "\r\n";
 // any other number are ignored.
 struct ErrorLogFiles {
   std::set<int> open;
+  // The last HTML_ERRORLOG or HTML_INI gave kNoLog because another holder kept the file locked
+  // for the whole bounded wait.
+  bool busy_at_last_open = false;
 };
 
 // HTML_ERRORLOG: opens the log for appending, creating it with the header and a first rule when
@@ -29,6 +32,8 @@ int html_errorlog(Runtime& rt);
 int html_ini(Runtime& rt, std::string_view path, std::string_view title);
 // HTML_LINETEXT: the text without its trailing blanks, then "<BR>" and CR LF.
 void html_linetext(Runtime& rt, int handle, std::string_view text);
+// The line HTML_LINETEXT writes for `text`.
+std::string log_text_line(std::string_view text);
 // HTML_LINE: a rule.
 void html_line(Runtime& rt, int handle);
 // HTML_END: the closing tags, without a line end; closes the file.

@@ -1,5 +1,6 @@
 // AADD ASIZE ACLONE
 #include <unordered_map>
+#include <vector>
 
 #include "builtin_library.hpp"
 #include "limits.hpp"
@@ -28,28 +29,36 @@ Value asize(Runtime& rt, Args args) {
   return Value(a);
 }
 
-// Nested arrays are cloned too; an array met again (shared or cyclic) maps to the same clone.
-ArrayRef clone(const Array& source, std::unordered_map<const Array*, ArrayRef>& done) {
-  ArrayRef copy = Array::make();
-  done.emplace(&source, copy);
-  std::vector<Value> items;
-  items.reserve(source.size());
-  for (const Value& v : source.items()) {
-    if (!v.is_array()) {
-      items.push_back(v);
-      continue;
+// Nested arrays are cloned too, with a work list rather than recursion, so depth costs memory
+// only; an array met again (shared or holding itself) maps to the same clone.
+ArrayRef clone(const ArrayRef& source) {
+  struct Pending {
+    const Array* source;
+    ArrayRef copy;
+  };
+  std::unordered_map<const Array*, ArrayRef> done;
+  std::vector<Pending> pending;
+  const auto copy_of = [&](const Array* a) {
+    auto [it, fresh] = done.try_emplace(a);
+    if (fresh) {
+      it->second = Array::make();
+      pending.push_back({a, it->second});
     }
-    auto it = done.find(v.array().get());
-    items.push_back(Value(it != done.end() ? it->second : clone(*v.array(), done)));
+    return it->second;
+  };
+  ArrayRef root = copy_of(source.get());
+  while (!pending.empty()) {
+    Pending next = std::move(pending.back());
+    pending.pop_back();
+    std::vector<Value> items;
+    items.reserve(next.source->size());
+    for (const Value& v : next.source->items()) items.push_back(v.is_array() ? Value(copy_of(v.array().get())) : v);
+    *next.copy = Array(std::move(items));
   }
-  *copy = Array(std::move(items));
-  return copy;
+  return root;
 }
 
-Value aclone(Runtime& rt, Args args) {
-  std::unordered_map<const Array*, ArrayRef> done;
-  return Value(clone(*array_argument(rt, kAclone, args, 1), done));
-}
+Value aclone(Runtime& rt, Args args) { return Value(clone(array_argument(rt, kAclone, args, 1))); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "interpreter.hpp"
 
+#include <new>
+
 #include "argument_buffer.hpp"
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
@@ -67,7 +69,12 @@ Value Interpreter::call(const ExpressionNode& n) {
   ArgumentBuffer args(n.children.size());
   for (std::size_t i = 0; i < n.children.size(); ++i) args[i] = eval(*n.children[i]);
   Depth depth(*this);
-  return n.function->function(rt_, args.args());
+  // Caught here, with the caller's frames still standing, so the handler can say where.
+  try {
+    return n.function->function(rt_, args.args());
+  } catch (const std::bad_alloc&) {
+    rt_.fail_out_of_memory(n.function->name);
+  }
 }
 
 Value Interpreter::conditional(const ExpressionNode& n) {

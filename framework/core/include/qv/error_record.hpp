@@ -11,7 +11,9 @@ namespace qv {
 namespace gen_code {
 inline constexpr int kArgument = 1;
 inline constexpr int kBound = 2;
+inline constexpr int kStringOverflow = 3;
 inline constexpr int kZeroDivision = 5;
+inline constexpr int kMemory = 11;      // out of memory
 inline constexpr int kNoFunction = 12;  // no such function / variable
 inline constexpr int kSyntax = 15;
 inline constexpr int kOpen = 21;
@@ -47,6 +49,10 @@ ErrorRecord zero_division(int sub_code, std::string operation);
 ErrorRecord undefined_function(std::string name);
 ErrorRecord undefined_variable(std::string name);
 ErrorRecord syntax_error(std::string text, std::string detail);
+// A text (or a shown value) that would pass the longest text a script may hold.
+ErrorRecord text_too_long(std::string operation);
+// An allocation the system refused while a script or program was running.
+ErrorRecord out_of_memory(std::string operation);
 
 // Thrown when a handler returned from an error the failing operation cannot continue after.
 class ErrorUnwind : public std::runtime_error {

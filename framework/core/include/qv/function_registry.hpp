@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "qv/value.hpp"
 
@@ -24,6 +25,8 @@ class FunctionRegistry {
   const Entry* find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   std::size_t size() const { return entries_.size(); }
+  // Every registered name, upper-cased, in no particular order.
+  std::vector<std::string> names() const;
 
  private:
   std::unordered_map<std::string, Entry> entries_;

@@ -61,6 +61,10 @@ class Runtime {
   Value raise(const ErrorRecord& error);
   // For errors the failing operation cannot go on after: if the handler returns, unwinds.
   [[noreturn]] void fail(const ErrorRecord& error);
+  // The system refused memory (std::bad_alloc) in `operation`: gives back the memory kept aside
+  // for this moment, so the handler has room to log and show the error, then fails with
+  // "Memory low" like any other run-time error.
+  [[noreturn]] void fail_out_of_memory(std::string_view operation);
 
   // --- evaluation -----------------------------------------------------------------------
   Value evaluate(std::string_view text) { return evaluator_->evaluate(text); }
@@ -108,6 +112,7 @@ class Runtime {
   ErrorHook error_hook_;
   std::array<VariableRegistry::Slot*, kGlobalCount> globals_{};
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::unique_ptr<char[]> memory_reserve_;
 };
 
 // A positional argument, nil when absent (1-based like everything else here).

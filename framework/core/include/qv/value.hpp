@@ -54,6 +54,30 @@ class Value {
   Value(ArrayRef a);
   Value(ClosureRef c);
 
+  // A text is copied outside the variant's own copy: when that copy runs out of memory, the
+  // standard library of GCC 12 destroys an alternative it never built. Only a text's copy can
+  // throw; every other alternative is copied as the variant does it.
+  Value(const Value& other) {
+    if (const std::string* s = std::get_if<std::string>(&other.data_))
+      data_.emplace<std::string>(*s);
+    else
+      data_ = other.data_;
+  }
+  Value& operator=(const Value& other) {
+    if (const std::string* s = std::get_if<std::string>(&other.data_)) {
+      if (this != &other) {
+        std::string copy(*s);
+        data_ = std::move(copy);
+      }
+      return *this;
+    }
+    data_ = other.data_;
+    return *this;
+  }
+  Value(Value&&) noexcept = default;
+  Value& operator=(Value&&) noexcept = default;
+  ~Value() = default;
+
   Kind kind() const {
     switch (data_.index()) {
       case 0: return Kind::Nil;
@@ -103,6 +127,10 @@ class Value {
   // Same kind and same content; arrays and closures by identity. Numbers compare by value.
   bool identical(const Value& other) const;
 
+  // The array this value holds, for a dying array to take it out without recursion (~Array);
+  // null unless an array. The value is left holding an empty reference.
+  ArrayRef* array_slot_for_release() { return std::get_if<ArrayRef>(&data_); }
+
  private:
   static const std::string kEmptyText;
   static const ArrayRef kNoArray;
@@ -118,10 +146,18 @@ struct EditWatch {
 };
 
 // A 1-based list of values, shared by reference: records and tables alias each other on purpose.
+// An array may hold itself (directly or further down): reference counting never frees such a
+// cycle, which stays allocated until the process ends.
 class Array {
  public:
   Array() = default;
   explicit Array(std::vector<Value> items) : items_(std::move(items)) {}
+  Array(const Array&) = default;
+  Array(Array&&) = default;
+  Array& operator=(const Array&) = default;
+  Array& operator=(Array&&) = default;
+  // Frees nested arrays with a work list of its own, never by recursion, however deep they go.
+  ~Array();
 
   static ArrayRef make(std::vector<Value> items = {}) { return std::make_shared<Array>(std::move(items)); }
   static ArrayRef of_size(std::size_t n) { return make(std::vector<Value>(n)); }

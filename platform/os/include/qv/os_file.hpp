@@ -26,7 +26,7 @@ struct FileOpen {
 // inherited by child processes.
 FileOpen open_read_write(const std::string& path);
 // Creates a new file (never an existing one) and writes `bytes` into it durably; on failure
-// `problem` says why.
+// `problem` says why, and a file it made but could not fill is removed again.
 bool create_new_file(const std::string& path, std::string_view bytes, std::string& problem);
 void close_file(FileHandle file);
 
