@@ -21,7 +21,8 @@ namespace {
 using test::read_file;
 using test::TempDir;
 
-constexpr auto kPatience = std::chrono::seconds(60);
+// A bound for a hung process only: the loaded contention case under the sanitizers takes minutes.
+constexpr auto kPatience = std::chrono::seconds(150);
 const std::string kScripts = EXCHANGE_SCRIPTS;
 
 // One record of a table as the test reads it back, fields trimmed.
