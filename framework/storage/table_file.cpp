@@ -87,7 +87,12 @@ TableFile::Opened TableFile::open_shared(const std::string& path) {
 }
 
 TableFile::TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header)
-    : fd_(fd), path_(std::move(path)), alias_(std::move(alias)), header_(std::move(header)), locks_(fd) {}
+    : fd_(fd),
+      path_(std::move(path)),
+      alias_(std::move(alias)),
+      header_(std::move(header)),
+      locks_(fd),
+      identity_(os::identity_of(fd)) {}
 
 TableFile::~TableFile() {
   // Closing the only descriptor of this open file drops every lock it held.
@@ -101,6 +106,7 @@ std::uint32_t TableFile::records_in_file() {
   // Never trust a count past what the file holds: another program may have cut it.
   std::uint32_t n = dbf::records_present(header_, size, dbf::read_u32(std::span<const char>(count), 0));
   while (n < std::numeric_limits<std::uint32_t>::max() && orphan_at(n + 1, size)) ++n;
+  counted_ = std::max(counted_, n);
   return n;
 }
 
@@ -118,7 +124,8 @@ std::uint32_t TableFile::record_count() { return appended_ ? appended_number_ : 
 
 bool TableFile::go_to(std::uint32_t record) {
   commit();
-  current_ = record >= 1 && record <= records_in_file() ? record : 0;
+  // A record already seen needs no new look at the count.
+  current_ = record >= 1 && (record <= counted_ || record <= records_in_file()) ? record : 0;
   return current_ != 0;
 }
 
@@ -249,7 +256,8 @@ bool TableFile::park() {
 }
 
 bool TableFile::resume(const std::string& path) {
-  if (path != path_ || !os::is_file_at(fd_, native_path(path))) return false;
+  if (path != path_ || identity_ == os::FileIdentity{} || os::identity_at(native_path(path)) != identity_)
+    return false;
   if (!locks_.open_shared()) return false;
   // The layout is what was parsed before unless the file was rewritten in place.
   char first[dbf::kHeaderSize];
@@ -260,7 +268,7 @@ bool TableFile::resume(const std::string& path) {
     locks_.close_shared();
     return false;
   }
-  current_ = record_count() > 0 ? 1 : 0;
+  current_ = counted_ > 0 || record_count() > 0 ? 1 : 0;
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qv/dbf_format.hpp"
+#include "qv/os_file.hpp"
 #include "qv/table_locks.hpp"
 
 namespace qv {
@@ -93,6 +94,8 @@ class TableFile {
   dbf::Header header_;
   TableLocks locks_;
   std::uint32_t current_ = 0;
+  os::FileIdentity identity_;           // which file fd_ is, to tell it from one made anew
+  std::uint32_t counted_ = 0;            // the most records seen in the file: a table only grows
   std::optional<std::string> appended_;  // the record numbered records_in_file() + 1
   std::uint32_t appended_number_ = 0;
   bool dirty_ = false;

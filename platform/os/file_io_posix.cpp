@@ -49,11 +49,16 @@ bool is_regular_file(FileHandle file) {
   return ::fstat(fd_of(file), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool is_file_at(FileHandle file, const std::string& path) {
-  struct stat open_file {};
-  struct stat named {};
-  return ::fstat(fd_of(file), &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+FileIdentity identity_of(FileHandle file) {
+  struct stat st {};
+  if (::fstat(fd_of(file), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileIdentity identity_at(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::uint64_t file_size(FileHandle file) {

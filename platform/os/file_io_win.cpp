@@ -58,18 +58,20 @@ bool is_regular_file(FileHandle file) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool is_file_at(FileHandle file, const std::string& path) {
+FileIdentity identity_of(FileHandle file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle_of(file), &info)) return {};
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+FileIdentity identity_at(const std::string& path) {
   // Attributes only: this open neither conflicts with any sharing mode nor touches the data.
   HANDLE named = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION a{};
-  BY_HANDLE_FILE_INFORMATION b{};
-  const bool same = ::GetFileInformationByHandle(handle_of(file), &a) && ::GetFileInformationByHandle(named, &b) &&
-                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-                    a.nFileIndexLow == b.nFileIndexLow;
+  if (named == INVALID_HANDLE_VALUE) return {};
+  const FileIdentity id = identity_of(reinterpret_cast<FileHandle>(named));
   ::CloseHandle(named);
-  return same;
+  return id;
 }
 
 std::uint64_t file_size(FileHandle file) {

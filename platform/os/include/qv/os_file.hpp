@@ -31,8 +31,15 @@ bool create_new_file(const std::string& path, std::string_view bytes, std::strin
 void close_file(FileHandle file);
 
 bool is_regular_file(FileHandle file);
-// The path still names the file that `file` has open (not one made anew under that name).
-bool is_file_at(FileHandle file, const std::string& path);
+// Which file an open file or a path is: a file made anew under the same name is another one.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identity_of(FileHandle file);
+// The identity of the file the path names now; a default identity when there is none.
+FileIdentity identity_at(const std::string& path);
 std::uint64_t file_size(FileHandle file);
 // Reads exactly `size` bytes at `offset`; false when the file ends first or on error.
 bool read_at(FileHandle file, std::uint64_t offset, char* into, std::size_t size);
