@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "socket_support.hpp"
+#include "watched_process.hpp"
 
 namespace qv::test {
 namespace {
@@ -14,38 +15,12 @@ constexpr auto kPatience = std::chrono::seconds(60);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 const std::string kScripts = SOCKET_SCRIPTS;
 
-class Process {
+// A qvrun process whose output goes to the folder, as TAG.out and TAG.err.
+class Process : public WatchedProcess {
  public:
   Process(const StorageFolder& folder, const std::string& tag, std::vector<std::string> args)
-      : spawned_(spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err"))) {}
-  ~Process() {
-    if (spawned_.pid > 0 && !waited_) {
-      kill_process(spawned_.pid);
-      wait_status(spawned_.pid);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  std::string output() const { return read_file(spawned_.out_path); }
-  std::string errors() const { return read_file(spawned_.err_path); }
-  // Waits, within a bound, until the output holds the text.
-  bool shows(const std::string& text) const {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    return false;
-  }
-  int status() {
-    waited_ = true;
-    return wait_status(spawned_.pid);
-  }
-
- private:
-  Spawned spawned_;
-  bool waited_ = false;
+      : WatchedProcess(spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err")),
+                       {kPatience, kPollInterval}) {}
 };
 
 TEST(SocketProcesses, TheGatewayReceivesConnectDataAndCloseInOrder) {

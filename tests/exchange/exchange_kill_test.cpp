@@ -18,6 +18,7 @@
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
 #include "temp_dir.hpp"
+#include "watched_process.hpp"
 #include "test_runtime.hpp"
 
 namespace qv {
@@ -107,48 +108,13 @@ class Folder {
   TempDir dir_;
 };
 
-class Process {
+// A qvrun process whose output goes to the folder; a kill is SIGKILL, so it gets no chance to
+// finish what it is writing. Output is looked at often, so a kill lands soon after what it awaits.
+class Process : public test::WatchedProcess {
  public:
   Process(const Folder& folder, const std::string& tag, std::vector<std::string> args)
-      : spawned_(test::spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err"))) {}
-  ~Process() {
-    if (spawned_.pid > 0 && !waited_) kill();
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  std::string output() const { return read_file(spawned_.out_path); }
-  std::string errors() const { return read_file(spawned_.err_path); }
-  // Waits, within a bound, until the output holds the text.
-  bool shows(const std::string& text) const {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
-  // The exit status; a process still running after the patience is killed and gives -1.
-  int status() {
-    waited_ = true;
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (const std::optional<int> done = test::poll_status(spawned_.pid)) return *done;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill();
-    return -1;
-  }
-  // SIGKILL: the process gets no chance to finish what it is writing.
-  void kill() {
-    test::kill_process(spawned_.pid);
-    waited_ = true;
-    test::wait_status(spawned_.pid);
-  }
-
- private:
-  test::Spawned spawned_;
-  bool waited_ = false;
+      : WatchedProcess(test::spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err")),
+                       {kPatience, std::chrono::milliseconds(2)}) {}
 };
 
 std::vector<std::string> writer(const Folder& f, const std::string& name, const std::string& count) {

@@ -13,6 +13,7 @@
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
 #include "temp_dir.hpp"
+#include "watched_process.hpp"
 #include "test_runtime.hpp"
 
 namespace qv {
@@ -63,48 +64,12 @@ class Folder {
   TempDir dir_;
 };
 
-class Process {
+// A qvrun process whose output goes to the folder, as TAG.out and TAG.err.
+class Process : public test::WatchedProcess {
  public:
   Process(const Folder& folder, const std::string& tag, std::vector<std::string> args)
-      : spawned_(test::spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err"))) {}
-  ~Process() {
-    if (spawned_.pid > 0 && !waited_) {
-      test::kill_process(spawned_.pid);
-      test::wait_status(spawned_.pid);
-    }
-  }
-  std::string output() const { return read_file(spawned_.out_path); }
-  std::string errors() const { return read_file(spawned_.err_path); }
-  // Waits, within a bound, until the output holds the text.
-  bool shows(const std::string& text) const {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  // The exit status; a process still running after the patience is killed and gives -1.
-  int status() {
-    waited_ = true;
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (const std::optional<int> done = test::poll_status(spawned_.pid)) return *done;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    test::kill_process(spawned_.pid);
-    test::wait_status(spawned_.pid);
-    return -1;
-  }
-  void kill() {
-    test::kill_process(spawned_.pid);
-    waited_ = true;
-    test::wait_status(spawned_.pid);
-  }
-
- private:
-  test::Spawned spawned_;
-  bool waited_ = false;
+      : WatchedProcess(test::spawn_captured(QVRUN, std::move(args), folder.file(tag + ".out"), folder.file(tag + ".err")),
+                       {kPatience, std::chrono::milliseconds(20)}) {}
 };
 
 std::vector<std::string> partner(const Folder& f, const std::string& name, const std::string& mode,

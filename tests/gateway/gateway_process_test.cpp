@@ -19,6 +19,7 @@
 #include "process.hpp"
 #include "qv/table_layer.hpp"
 #include "temp_dir.hpp"
+#include "watched_process.hpp"
 #include "test_runtime.hpp"
 
 namespace qv::test {
@@ -51,60 +52,26 @@ class Site {
   bool made_ = false;
 };
 
-// A process started in a site's folder, its output captured there; killed if still running.
-class Process {
- public:
-  Process(const Site& site, const std::string& tag, const std::string& program, std::vector<std::string> args) {
-    const auto back = std::filesystem::current_path();
-    std::filesystem::current_path(site.path());
-    spawned_ = spawn_captured(program, std::move(args), site.file(tag + ".out"), site.file(tag + ".err"));
-    std::filesystem::current_path(back);
-  }
-  ~Process() {
-    if (spawned_.pid > 0 && !waited_) kill_now();
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
+Spawned spawn_in(const Site& site, const std::string& tag, const std::string& program, std::vector<std::string> args) {
+  const auto back = std::filesystem::current_path();
+  std::filesystem::current_path(site.path());
+  Spawned spawned = spawn_captured(program, std::move(args), site.file(tag + ".out"), site.file(tag + ".err"));
+  std::filesystem::current_path(back);
+  return spawned;
+}
 
-  std::string output() const { return read_file(spawned_.out_path); }
-  std::string errors() const { return read_file(spawned_.err_path); }
-  bool shows(const std::string& text) const {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    return false;
-  }
-  bool shows_times(const std::string& text, std::size_t times) const {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      const std::string out = output();
-      std::size_t found = 0;
-      for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++found;
-      if (found >= times) return true;
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    return false;
-  }
-  int status() {
-    waited_ = true;
-    return wait_status(spawned_.pid);
-  }
+// A process started in a site's folder, its output captured there; killed if still running.
+class Process : public WatchedProcess {
+ public:
+  Process(const Site& site, const std::string& tag, const std::string& program, std::vector<std::string> args)
+      : WatchedProcess(spawn_in(site, tag, program, std::move(args)), {kPatience, kPollInterval}) {}
+  bool shows_times(const std::string& text, std::size_t times) const { return shows(text, times); }
+  // SIGTERM, then the exit status.
   int terminate() {
-    ::kill(static_cast<pid_t>(spawned_.pid), SIGTERM);
+    ::kill(static_cast<pid_t>(pid()), SIGTERM);
     return status();
   }
-  void pause() { ::kill(static_cast<pid_t>(spawned_.pid), SIGSTOP); }
-  void kill_now() {
-    ::kill(static_cast<pid_t>(spawned_.pid), SIGKILL);
-    waited_ = true;
-    wait_status(spawned_.pid);
-  }
-
- private:
-  Spawned spawned_;
-  bool waited_ = false;
+  void pause() { ::kill(static_cast<pid_t>(pid()), SIGSTOP); }
 };
 
 Process gateway_for(const Site& site, const std::string& tag = "gateway") {
@@ -444,8 +411,8 @@ TEST(Gateway, AGatewayKilledMidStreamIsReplacedByARestartedOne) {
     const std::string chunk(4096, 'z');
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(write_all(peer, chunk));
     ASSERT_TRUE(echoing.shows("data zzzz"));
-    gateway.kill_now();
-    echoing.kill_now();
+    gateway.kill();
+    echoing.kill();
   }
   TestRuntime reader;
   TableLayer& tables = reader.rt.service<TableLayer>();
