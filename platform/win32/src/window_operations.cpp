@@ -1,5 +1,5 @@
 // _DEFINEWINDOW (52 arguments), _DEFINEOWNERBUTTON (33), _ENDWINDOW, _ACTIVATEWINDOW, GETFORMHANDLE,
-// PROCESSMESSAGES, and the services the error handler reaches by name.
+// PROCESSMESSAGES, and the kit-neutral services the error handler reaches by name.
 #include "window_operations.hpp"
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include "owner_button.hpp"
 #include "program_icon.hpp"
 #include "qv/gui_kit.hpp"
+#include "qv/gui_kit_operations.hpp"
 #include "qv/runtime.hpp"
 
 namespace qv::win32 {
@@ -152,24 +153,6 @@ Value process_messages(Runtime& rt, Args) {
   return {};
 }
 
-Value msg_stop(Runtime& rt, Args args) {
-  kit(rt).message_stop(arg(args, 1).text(), arg(args, 2).text());
-  return {};
-}
-
-Value release_hot_key(Runtime& rt, Args args) {
-  kit(rt).release_hot_key(static_cast<std::uintptr_t>(arg(args, 1).integer()), arg(args, 2).integer());
-  return {};
-}
-
-Value erase_font_def(Runtime& rt, Args args) {
-  kit(rt).erase_font(static_cast<std::size_t>(arg(args, 1).integer()));
-  return {};
-}
-
-Value exit_process(Runtime& rt, Args) { kit(rt).exit_process(0); }
-
-Value get_exe_file_name(Runtime& rt, Args) { return Value(kit(rt).exe_file_name()); }
 
 }  // namespace
 
@@ -181,11 +164,7 @@ void register_window_operations(Runtime& rt) {
   f.set("_ACTIVATEWINDOW", activate_window);
   f.set("GETFORMHANDLE", get_form_handle);
   f.set("PROCESSMESSAGES", process_messages);
-  f.set("MSGSTOP", msg_stop);
-  f.set("RELEASEHOTKEY", release_hot_key);
-  f.set("_ERASEFONTDEF", erase_font_def);
-  f.set("EXITPROCESS", exit_process);
-  f.set("GETEXEFILENAME", get_exe_file_name);
+  register_gui_kit_operations(f);
 }
 
 }  // namespace qv::win32
