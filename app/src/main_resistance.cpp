@@ -6,29 +6,11 @@
 #include "qv/movie/procedures.hpp"
 #include "qv/movie/window_layout.hpp"
 #include "qv/runtime.hpp"
+#include "qv/window_arguments.hpp"
 
 namespace qv::movie {
 
 namespace {
-
-// Argument positions of the kit's window and owner-button definitions.
-namespace window_arg {
-constexpr std::size_t kCount = 52;
-constexpr std::size_t kName = 1, kTitle = 2, kLeft = 3, kTop = 4, kWidth = 5, kHeight = 6;
-constexpr std::size_t kNoMinimize = 7, kNoMaximize = 8, kNoSize = 9, kNoSysMenu = 10, kNoCaption = 11;
-constexpr std::size_t kMinTrack = 12, kMaxTrack = 13;
-constexpr std::size_t kBackColour = 20, kHidden = 22, kTopmost = 23, kMain = 24, kIcon = 25, kChild = 26;
-constexpr std::size_t kHelpButton = 42, kNoAutoRelease = 46, kMdi = 51, kPalette = 52;
-}  // namespace window_arg
-
-namespace button_arg {
-constexpr std::size_t kCount = 33;
-constexpr std::size_t kName = 1, kParent = 2, kLeft = 3, kTop = 4, kCaption = 5, kAction = 6, kWidth = 7;
-constexpr std::size_t kHeight = 8, kTooltip = 10, kFlat = 13, kOpaque = 14, kInvisible = 16, kNoTabStop = 17;
-constexpr std::size_t kDefault = 18, kFontName = 20, kFontSize = 21, kBold = 22, kItalic = 23, kUnderline = 24;
-constexpr std::size_t kStrikeOut = 25, kColour = 30;
-constexpr std::size_t kFalseFrom1 = 26, kFalseTo1 = 28, kFalseFrom2 = 31, kFalseTo2 = 33;
-}  // namespace button_arg
 
 constexpr std::array<int, 5> kButtonLines{line::kDefineBtnPlay, line::kDefineBtnPause, line::kDefineBtnOpen,
                                           line::kDefineBtnResume, line::kDefineBtnClose};

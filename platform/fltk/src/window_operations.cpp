@@ -14,26 +14,11 @@
 #include "program_icon.hpp"
 #include "qv/gui_kit_operations.hpp"
 #include "qv/runtime.hpp"
+#include "qv/window_arguments.hpp"
 
 namespace qv::fltk {
 
 namespace {
-
-namespace window_arg {
-constexpr std::size_t kName = 1, kTitle = 2, kLeft = 3, kTop = 4, kWidth = 5, kHeight = 6;
-constexpr std::size_t kNoMinimize = 7, kNoMaximize = 8, kNoSize = 9, kNoSysMenu = 10, kNoCaption = 11;
-constexpr std::size_t kBackColour = 20, kMain = 24, kIcon = 25;
-}  // namespace window_arg
-
-namespace button_arg {
-constexpr std::size_t kName = 1, kParent = 2, kLeft = 3, kTop = 4, kCaption = 5, kAction = 6, kWidth = 7;
-constexpr std::size_t kHeight = 8, kInvisible = 16, kNoTabStop = 17, kFontName = 20, kFontSize = 21;
-constexpr std::size_t kBold = 22, kItalic = 23, kCaptionColour = 30;
-}  // namespace button_arg
-
-namespace activate_arg {
-constexpr std::size_t kWindows = 1, kNoWait = 2;
-}
 
 constexpr std::string_view kButtonEntry = "BUTTON";
 constexpr int kDefaultFontSize = 14;
@@ -88,7 +73,7 @@ Value define_owner_button(Runtime& rt, Args args) {
                        {.bold = arg(args, kBold).logical(), .italic = arg(args, kItalic).logical()});
   button->caption_font(font, size);
   Fl_Color caption;
-  if (colour_of(arg(args, kCaptionColour), caption)) button->caption_colour(caption);
+  if (colour_of(arg(args, kColour), caption)) button->caption_colour(caption);
   if (arg(args, kNoTabStop).logical()) button->visible_focus(0);
   if (arg(args, kInvisible).logical()) button->hide();
   const auto id = static_cast<std::int64_t>(state.controls.size() + 1);

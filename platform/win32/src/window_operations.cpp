@@ -16,26 +16,11 @@
 #include "qv/gui_kit.hpp"
 #include "qv/gui_kit_operations.hpp"
 #include "qv/runtime.hpp"
+#include "qv/window_arguments.hpp"
 
 namespace qv::win32 {
 
 namespace {
-
-namespace window_arg {
-constexpr std::size_t kName = 1, kTitle = 2, kLeft = 3, kTop = 4, kWidth = 5, kHeight = 6;
-constexpr std::size_t kNoMinimize = 7, kNoMaximize = 8, kNoSize = 9, kNoSysMenu = 10, kNoCaption = 11;
-constexpr std::size_t kBackColour = 20, kMain = 24, kIcon = 25;
-}  // namespace window_arg
-
-namespace button_arg {
-constexpr std::size_t kName = 1, kParent = 2, kLeft = 3, kTop = 4, kCaption = 5, kAction = 6, kWidth = 7;
-constexpr std::size_t kHeight = 8, kInvisible = 16, kNoTabStop = 17, kFontName = 20, kFontSize = 21;
-constexpr std::size_t kBold = 22, kItalic = 23, kUnderline = 24, kStrikeOut = 25, kCaptionColour = 30;
-}  // namespace button_arg
-
-namespace activate_arg {
-constexpr std::size_t kWindows = 1, kNoWait = 2;
-}
 
 constexpr std::string_view kButtonEntry = "BUTTON";
 constexpr int kDefaultFontPoints = 9;
@@ -90,7 +75,7 @@ Value define_owner_button(Runtime& rt, Args args) {
   const auto parent_handle = reinterpret_cast<std::uintptr_t>(parent->handle());
 
   ButtonLook look{.caption = arg(args, kCaption).text(),
-                  .caption_colour = colour_of(arg(args, kCaptionColour)).value_or(::GetSysColor(COLOR_BTNTEXT)),
+                  .caption_colour = colour_of(arg(args, kColour)).value_or(::GetSysColor(COLOR_BTNTEXT)),
                   .tab_stop = !arg(args, kNoTabStop).logical(),
                   .visible = !arg(args, kInvisible).logical()};
   const std::string& font_name = arg(args, kFontName).text();
