@@ -8,23 +8,13 @@ set -uo pipefail
 HELPER=$(realpath "$1")
 PREFIX=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo import convert wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+# shellcheck source=window_test_harness.sh
+. "$here/window_test_harness.sh"
+require_tools Xvfb openbox xdotool xwininfo import convert wine wineserver
 # shellcheck source=wine_window_session.sh
 . "$here/wine_window_session.sh"
 
-work=$(mktemp -d)
-APP_PID=
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  stop_wine_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+begin_window_test stop_wine_session
 
 mkdir -p "$work/program" "$work/current"
 cp "$HELPER" "$work/program/movie-sample.exe"

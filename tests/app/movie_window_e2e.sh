@@ -6,23 +6,13 @@ set -uo pipefail
 BIN=$(realpath "$1")
 AVI=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo xprop import convert compare; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+# shellcheck source=window_test_harness.sh
+. "$here/window_test_harness.sh"
+require_tools Xvfb openbox xdotool xwininfo xprop import convert compare
 # shellcheck source=../../scripts/virtual-display.sh
 . "$here/../../scripts/virtual-display.sh"
 
-work=$(mktemp -d)
-APP_PID=
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+begin_window_test stop_virtual_display
 
 cp "$AVI" "$work/test.avi"
 start_virtual_display "$work" || exit 1

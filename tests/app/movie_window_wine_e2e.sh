@@ -13,23 +13,13 @@ EXE=$(realpath "$1")
 AVI=$(realpath "$2")
 PREFIX=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo xprop import convert compare wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+# shellcheck source=window_test_harness.sh
+. "$here/window_test_harness.sh"
+require_tools Xvfb openbox xdotool xwininfo xprop import convert compare wine wineserver
 # shellcheck source=wine_window_session.sh
 . "$here/wine_window_session.sh"
 
-work=$(mktemp -d)
-APP_PID=
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  stop_wine_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+begin_window_test stop_wine_session
 
 cp "$AVI" "$work/test.avi"
 start_wine_session "$work" "$PREFIX" "mciSendStringA;CreateWindowExA;LoadLibraryA" || { echo "no Wine session"; exit 1; }
