@@ -1,8 +1,4 @@
-// LEN VALTYPE EMPTY IIF EVAL SECONDS
-#include <chrono>
-#include <cmath>
-#include <ctime>
-
+// LEN VALTYPE EMPTY IIF EVAL
 #include "builtin_library.hpp"
 #include "qv/runtime.hpp"
 
@@ -13,9 +9,6 @@ namespace {
 constexpr Builtin kLen{"LEN", 1111};
 constexpr Builtin kIif{"IIF", 1066};
 constexpr Builtin kEval{"EVAL", 1004};
-constexpr double kHundredths = 100.0;
-constexpr int kSecondsPerMinute = 60;
-constexpr int kSecondsPerHour = 3600;
 
 Value len(Runtime& rt, Args args) {
   const Value& v = arg(args, 1);
@@ -57,18 +50,6 @@ Value eval(Runtime& rt, Args args) {
   return block.closure()->call(rt, args.empty() ? args : args.subspan(1));
 }
 
-// Seconds since local midnight, in hundredths.
-Value seconds(Runtime&, Args) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto since_second = now - std::chrono::system_clock::from_time_t(t);
-  const double fraction = std::chrono::duration<double>(since_second).count();
-  const double whole = local.tm_hour * kSecondsPerHour + local.tm_min * kSecondsPerMinute + local.tm_sec;
-  return Value(std::floor((whole + fraction) * kHundredths) / kHundredths);
-}
-
 }  // namespace
 
 void register_general_builtins(FunctionRegistry& registry) {
@@ -77,7 +58,6 @@ void register_general_builtins(FunctionRegistry& registry) {
   registry.add("EMPTY", empty);
   registry.add(kIif.name, iif);
   registry.add(kEval.name, eval);
-  registry.add("SECONDS", seconds);
 }
 
 }  // namespace qv::expr

@@ -1,4 +1,4 @@
-// UPPER LOWER TRIM RTRIM LTRIM ALLTRIM SUBSTR LEFT RIGHT AT SPACE REPLICATE
+// UPPER LOWER TRIM RTRIM LTRIM ALLTRIM SUBSTR LEFT RIGHT AT RAT SPACE REPLICATE
 #include <algorithm>
 
 #include "builtin_library.hpp"
@@ -20,6 +20,7 @@ constexpr Builtin kSubstr{"SUBSTR", 1110};
 constexpr Builtin kLeft{"LEFT", 1124};
 constexpr Builtin kRight{"RIGHT", 1124};
 constexpr Builtin kAt{"AT", 1108};
+constexpr Builtin kRat{"RAT", 2028};
 constexpr Builtin kSpace{"SPACE", 1105};
 constexpr Builtin kReplicate{"REPLICATE", 1106};
 
@@ -81,6 +82,15 @@ Value at(Runtime& rt, Args args) {
   return Value(pos == std::string::npos ? std::int64_t{0} : static_cast<std::int64_t>(pos) + 1);
 }
 
+// RAT(needle, text): the same for the last occurrence.
+Value rat(Runtime& rt, Args args) {
+  const std::string& needle = text_argument(rt, kRat, args, 1);
+  const std::string& haystack = text_argument(rt, kRat, args, 2);
+  if (needle.empty()) return Value(0);
+  const std::size_t pos = haystack.rfind(needle);
+  return Value(pos == std::string::npos ? std::int64_t{0} : static_cast<std::int64_t>(pos) + 1);
+}
+
 Value space(Runtime& rt, Args args) {
   return Value(std::string(checked_length(rt, kSpace, number_argument(rt, kSpace, args, 1).integer()), ' '));
 }
@@ -109,6 +119,7 @@ void register_text_builtins(FunctionRegistry& registry) {
   registry.add(kLeft.name, left);
   registry.add(kRight.name, right);
   registry.add(kAt.name, at);
+  registry.add(kRat.name, rat);
   registry.add(kSpace.name, space);
   registry.add(kReplicate.name, replicate);
 }

@@ -1,5 +1,7 @@
 #include "qv/builtins.hpp"
 
+#include <algorithm>
+
 #include "builtin_library.hpp"
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
@@ -11,6 +13,12 @@ void register_builtin_functions(FunctionRegistry& registry) {
   expr::register_number_builtins(registry);
   expr::register_array_builtins(registry);
   expr::register_general_builtins(registry);
+  expr::register_character_builtins(registry);
+  expr::register_text_edit_builtins(registry);
+  expr::register_transform_builtins(registry);
+  expr::register_math_builtins(registry);
+  expr::register_array_walk_builtins(registry);
+  expr::register_date_builtins(registry);
 }
 
 namespace expr {
@@ -42,6 +50,14 @@ std::int64_t count_argument(Runtime& rt, const Builtin& fn, Args args, std::size
   if (v.is_nil()) return fallback;
   if (!v.is_number()) builtin_argument_error(rt, fn);
   return v.integer();
+}
+
+ElementRange element_range(Runtime& rt, const Builtin& fn, Args args, std::size_t start_pos, std::size_t size) {
+  const std::int64_t start = std::max<std::int64_t>(count_argument(rt, fn, args, start_pos, 1), 1);
+  const auto rest = static_cast<std::int64_t>(size) - start + 1;
+  const std::int64_t count = count_argument(rt, fn, args, start_pos + 1, rest);
+  const std::int64_t taken = std::clamp<std::int64_t>(count, 0, std::max<std::int64_t>(rest, 0));
+  return {static_cast<std::size_t>(start), static_cast<std::size_t>(taken)};
 }
 
 }  // namespace expr
