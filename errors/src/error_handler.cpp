@@ -106,7 +106,12 @@ class EntryWriter {
     if (!frame || frame->name.empty()) break;
     const std::string mapped = map_frame(rt, frame->name, frame->line);
     detail += mapped;
-    entry.line(html_escape(mapped));
+    // The log names a script's file and line; the box leaves them to the script host's traceback.
+    if (mapped.empty() && !frame->file.empty())
+      entry.line(html_escape("Called From: " + std::string(frame->file) + ":" + std::to_string(frame->line) +
+                             ": in " + std::string(frame->name) + std::string(kCrLf)));
+    else
+      entry.line(html_escape(mapped));
   }
 
   entry.finish();

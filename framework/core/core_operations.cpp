@@ -4,6 +4,7 @@
 
 #include "qv/circuit_control.hpp"
 #include "qv/function_registry.hpp"
+#include "qv/sequence.hpp"
 #include "qv/server_types.hpp"
 
 namespace qv {
@@ -24,6 +25,7 @@ void register_core_operations(FunctionRegistry& registry) {
   for (const auto& [name, function] : operations) registry.set(name, function);
   register_circuit_control_operations(registry);
   register_server_type_operations(registry);
+  register_sequence_operations(registry);
 }
 
 }  // namespace qv

@@ -42,6 +42,7 @@ Value Runtime::raise(const ErrorRecord& error) {
 }
 
 void Runtime::fail(const ErrorRecord& error) {
+  if (sequences_.recovering > 0) throw RecoveredError{error};
   raise(error);
   throw ErrorUnwind(error);
 }

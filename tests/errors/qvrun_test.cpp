@@ -96,9 +96,12 @@ class Qvrun : public ::testing::Test {
     return {status, read_file(s.out_path), read_file(s.err_path)};
   }
 
-  // The entry of a failure inside the resistance, with MAIN's frame below it.
-  std::string entry(const MovieScript& s, const std::string& message) {
-    return expected_entry("DATE", "TIME", message, frame_text(s.failing_line) + "<BR>\r\n<BR>\r\n");
+  // The entry of a failure inside the resistance, with MAIN's frame below it: a script frame
+  // the step map does not know, named by the script's file and line.
+  std::string entry(const MovieScript& s, const std::string& message, const std::string& script) {
+    return expected_entry("DATE", "TIME", message,
+                          frame_text(s.failing_line) + "<BR>\r\nCalled From: " + script + ":" +
+                              std::to_string(s.main_call_line) + ": in MAIN\r\n<BR>\r\n");
   }
 
   TempDir dir;
@@ -119,11 +122,11 @@ TEST_F(Qvrun, FailureInAResistanceIsLoggedShownAndEndsWithOne) {
   EXPECT_EQ(first.err, "Runtime Error\n" + message + "\n\nError Details:\n" + mapped + "\n" + script + ":" +
                            std::to_string(s.failing_line) + ": in R8555908324_1\n" + script + ":" +
                            std::to_string(s.main_call_line) + ": in MAIN\n");
-  EXPECT_EQ(without_stamps(read_file(log_path)), expected_fresh_log() + entry(s, message));
+  EXPECT_EQ(without_stamps(read_file(log_path)), expected_fresh_log() + entry(s, message, script));
 
   const Run second = run(script, "second");
   EXPECT_EQ(second.status, kFatalExit);
-  EXPECT_EQ(without_stamps(read_file(log_path)), expected_fresh_log() + entry(s, message) + entry(s, message));
+  EXPECT_EQ(without_stamps(read_file(log_path)), expected_fresh_log() + entry(s, message, script) + entry(s, message, script));
 }
 
 TEST_F(Qvrun, DivisionByZeroAloneLeavesNoLog) {
@@ -165,7 +168,7 @@ TEST_F(Qvrun, ScriptsFailingAtOnceEachWriteOneCompleteEntry) {
   for (const std::string& one : entries) {
     bool matched = false;
     for (const std::string& m : markers) {
-      if (one == entry(s, "Error TEST/7  Failure of " + m)) {
+      if (one == entry(s, "Error TEST/7  Failure of " + m, script)) {
         EXPECT_TRUE(seen.insert(m).second) << "twice: " << m;
         matched = true;
       }

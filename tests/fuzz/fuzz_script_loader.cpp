@@ -19,9 +19,11 @@ class BoundedBuffer : public std::stringbuf {
     return std::stringbuf::overflow(c);
   }
 };
+// A DO WHILE, or a FOR (whose STEP may be 0), anywhere in a block.
 bool has_loop(const qv::script::Block& block) {
   for (const qv::script::Statement& s : block) {
-    if (s.kind == qv::script::StatementKind::While) return true;
+    if (s.kind == qv::script::StatementKind::While || s.kind == qv::script::StatementKind::For) return true;
+    if (has_loop(s.body) || has_loop(s.recovery)) return true;
     for (const qv::script::Branch& b : s.branches)
       if (has_loop(b.body)) return true;
   }

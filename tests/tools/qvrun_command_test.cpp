@@ -52,8 +52,12 @@ std::string without_stamps(const std::string& log) {
 }
 
 // The log after the three-deep failure: one entry, a line break for each of the three frames.
-std::string expected_log() {
-  return expected_fresh_log() + expected_entry("DATE", "TIME", kUndefined, "<BR>\r\n<BR>\r\n<BR>\r\n");
+// The log names each script frame by file and line, innermost first, as the traceback does.
+std::string expected_log(const std::string& script) {
+  std::string frames;
+  for (const char* frame : {":10: in INNER", ":7: in MIDDLE", ":3: in MAIN"})
+    frames += "Called From: " + script + frame + "\r\n<BR>\r\n";
+  return expected_fresh_log() + expected_entry("DATE", "TIME", kUndefined, frames);
 }
 
 class QvrunCommand : public ::testing::Test {
@@ -79,7 +83,7 @@ TEST_F(QvrunCommand, FatalErrorPrintsTracebackInnermostFirstAndLogsAsBefore) {
   EXPECT_EQ(r.status, kFatalExit);
   EXPECT_EQ(r.out, "start\n");
   EXPECT_EQ(r.err, expected_errors(path));
-  EXPECT_EQ(without_stamps(read_file(dir.file(kLogName))), expected_log());
+  EXPECT_EQ(without_stamps(read_file(dir.file(kLogName))), expected_log(path));
 }
 
 TEST_F(QvrunCommand, TracebackNamesTheFileAsGivenLikeALoadError) {
@@ -118,7 +122,7 @@ TEST_F(QvrunCommand, ErrorLogGoesWhereTheUserSays) {
     const Finished r = qvrun(args, {{"QVRUN_ERROR_LOG", c.variable}});
     EXPECT_EQ(r.status, kFatalExit);
     EXPECT_EQ(r.err, expected_errors(path));
-    EXPECT_EQ(without_stamps(read_file(dir.file(c.log))), expected_log());
+    EXPECT_EQ(without_stamps(read_file(dir.file(c.log))), expected_log(path));
     int logs = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
       logs += entry.path().extension() == ".htm";

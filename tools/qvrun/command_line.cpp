@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view kErrorLogOption = "--error-log";
 constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kIncludeOption = "-I";
 
 bool is_option(std::string_view a) { return a.size() > 1 && a.front() == '-'; }
 
@@ -24,6 +25,8 @@ std::string_view usage_text() {
          "\n"
          "  --error-log PATH  append fatal errors to the HTML log PATH\n"
          "                    (default: $QVRUN_ERROR_LOG, else ErrorLog.htm in the current folder)\n"
+         "  -I DIR            search DIR for #include files, after the including file's folder\n"
+         "                    and before the folder installed with qvrun (share/qvrun/include)\n"
          "  -h, --help        show this help and stop\n"
          "  --version         show the version and stop\n"
          "  --                end of options: the next word is FILE even if it starts with -\n"
@@ -44,6 +47,11 @@ Command parse_command(std::span<const char* const> arguments) {
     if (!is_option(a)) break;
     if (a == "-h" || a == "--help") return stop(Action::Help);
     if (a == "--version") return stop(Action::Version);
+    if (a == kIncludeOption || (a.starts_with(kIncludeOption) && a.size() > kIncludeOption.size())) {
+      if (a == kIncludeOption && i + 1 == arguments.size()) return stop(Action::Misuse, "-I needs a folder");
+      c.include_folders.emplace_back(a == kIncludeOption ? std::string_view(arguments[++i]) : a.substr(kIncludeOption.size()));
+      continue;
+    }
     if (a == kErrorLogOption) {
       if (i + 1 == arguments.size()) return stop(Action::Misuse, "--error-log needs a path");
       c.error_log = arguments[++i];

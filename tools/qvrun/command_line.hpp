@@ -20,6 +20,7 @@ struct Command {
   std::string script;
   std::vector<std::string> script_arguments;
   std::optional<std::string> error_log;  // --error-log PATH
+  std::vector<std::string> include_folders;  // -I DIR, in order
   std::string problem;                   // what is wrong, for Misuse
 };
 

@@ -2,6 +2,7 @@
 // arguments as texts.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "qv/error_log_settings.hpp"
 #include "qv/framework.hpp"
 #include "qv/gui_kit.hpp"
+#include "qv/os_program.hpp"
 #include "qv/program_version.hpp"
 #include "qv/runtime.hpp"
 #include "qv/servers.hpp"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kFailedRun = 1;
 constexpr int kNotLoaded = 2;
+constexpr const char* kInstalledIncludeFolder = "share/qvrun/include";
 
 // A script's log goes where it is run from, not beside this program: an installed qvrun sits in
 // a folder its users cannot write to.
@@ -32,6 +35,22 @@ std::string error_log_path(const qv::qvrun::Command& command) {
   const char* named = std::getenv(qv::qvrun::kErrorLogVariable);
   if (named && *named) return named;
   return std::string(qv::kErrorLogFileName);
+}
+
+// #include looks beside the including file, then in each -I folder, then in the folder installed
+// with this program.
+qv::script::IncludeSearch include_search(const qv::qvrun::Command& command) {
+  qv::script::IncludeSearch search;
+  search.folders = command.include_folders;
+  const std::string self = qv::os::own_program_path();
+  if (!self.empty())
+    search.folders.push_back((std::filesystem::path(self).parent_path().parent_path() / kInstalledIncludeFolder).string());
+  search.read = [](const std::string& path) -> std::optional<std::string> {
+    qv::qvrun::ScriptFile file = qv::qvrun::read_script_file(path);
+    if (!file.read) return std::nullopt;
+    return std::move(file.text);
+  };
+  return search;
 }
 
 }  // namespace
@@ -63,7 +82,8 @@ int main(int argc, char** argv) {
     qv::install_framework(rt);
     qv::qv_on(rt);
 
-    const qv::script::LoadResult loaded = qv::script::load_script(rt, file.text, std::cout);
+    const qv::script::LoadResult loaded =
+        qv::script::load_script(rt, file.text, std::cout, command.script, include_search(command));
     if (!loaded.program) {
       std::fprintf(stderr, "%s\n", qv::script::load_error_text(command.script, loaded.error).c_str());
       return kNotLoaded;

@@ -2,25 +2,43 @@
 
 #include <unordered_set>
 
-#include "script_executor.hpp"
-#include "script_lines.hpp"
 #include "qv/runtime.hpp"
+#include "script_executor.hpp"
+#include "statement_parser.hpp"
 
 namespace qv::script {
 
-LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out) {
+namespace {
+
+// The STATICs' first values, in the order they are written; an error goes to the handler with
+// the STATIC's line as the frame.
+void initialize_statics(Runtime& rt, const ScriptProgram& program) {
+  for (const StaticInitializer& s : program.statics) {
+    CallStack::Guard frame(rt.call_stack(), "STATIC");
+    frame.at(s.file, s.line);
+    *s.cell = rt.evaluator().run(s.value);
+  }
+}
+
+}  // namespace
+
+LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out, const std::string& file_name,
+                       const IncludeSearch& search) {
   auto program = std::make_shared<ScriptProgram>();
   program->out = &out;
   LoadError error;
-  if (!parse_statements(rt.evaluator(), script_lines(source), program->functions, error)) return {nullptr, error};
+  Source preprocessed;
+  if (!preprocess(source, file_name, search, preprocessed, error)) return {nullptr, error};
+  // The lines view the file names; a swap keeps every element where it is.
+  program->files.swap(preprocessed.files);
+  if (!parse_statements(rt.variables(), preprocessed.lines, *program, error)) return {nullptr, error};
 
   std::unordered_set<std::string> names;
   for (const auto& fn : program->functions)
     if (rt.functions().contains(fn->name) || !names.insert(fn->name).second)
-      return {nullptr, {fn->line, "function " + fn->name + " is already defined"}};
+      return {nullptr, {std::string(fn->file), fn->line, "function " + fn->name + " is already defined"}};
 
   for (const auto& fn : program->functions) {
-    for (const std::string& p : fn->parameters) fn->slots.push_back(&rt.variables().slot(p));
     std::shared_ptr<const ScriptProgram> keep = program;
     std::shared_ptr<const ScriptFunction> function = fn;
     rt.functions().add(fn->name, [keep, function](Runtime& r, Args args) {
@@ -28,11 +46,13 @@ LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out) 
     });
     fn->frame_name = rt.functions().find(fn->name)->name;
   }
+  initialize_statics(rt, *program);
   return {program, {}};
 }
 
 std::string load_error_text(std::string_view file_name, const LoadError& error) {
-  return std::string(file_name) + ":" + std::to_string(error.line) + ": " + error.message;
+  const std::string_view file = error.file.empty() ? file_name : std::string_view(error.file);
+  return std::string(file) + ":" + std::to_string(error.line) + ": " + error.message;
 }
 
 }  // namespace qv::script

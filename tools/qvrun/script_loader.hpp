@@ -1,14 +1,16 @@
 #pragma once
-// Loads a script into a runtime: parses all of it, then registers each function under its
-// upper-cased name. Nothing runs while loading.
+// Loads a script into a runtime: preprocesses and parses all of it, registers each function
+// under its upper-cased name, then gives the STATICs their first values. Nothing else runs while
+// loading.
 
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "load_error.hpp"
+#include "preprocessor.hpp"
 #include "script_program.hpp"
-#include "statement_parser.hpp"
 
 namespace qv {
 class Runtime;
@@ -23,9 +25,11 @@ struct LoadResult {
 
 // "?" prints to `out`. A name already in the registry (an operation, a built-in, another
 // script function) is a load error at its FUNCTION line, and then nothing is registered.
-LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out);
+// `file_name` names the script in errors and frames; #include searches beside it, then `search`.
+LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out, const std::string& file_name = "",
+                       const IncludeSearch& search = {});
 
-// "FILE:LINE: message", as the host reports it.
+// "FILE:LINE: message", as the host reports it; `file_name` stands for the script itself.
 std::string load_error_text(std::string_view file_name, const LoadError& error);
 
 }  // namespace qv::script

@@ -1,6 +1,8 @@
 #pragma once
-// A loaded script: its functions and their statements, with expressions already compiled.
+// A loaded script: its functions and their statements, with expressions already compiled and
+// names already bound (see qv/script_scope.hpp).
 
+#include <deque>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "qv/evaluator.hpp"
+#include "qv/frame_layout.hpp"
 #include "qv/variable_registry.hpp"
 
 namespace qv::script {
@@ -15,35 +18,78 @@ namespace qv::script {
 struct Statement;
 using Block = std::vector<Statement>;
 
-enum class StatementKind { Expression, Print, If, While, Exit, Loop, Return };
+enum class StatementKind {
+  Expression,  // also a LOCAL's initialisation
+  Print,       // ? values: a line
+  PrintSame,   // ?? values: no line end
+  If,          // IF and DO CASE: the first branch whose condition holds
+  While,
+  For,
+  ForEach,
+  Switch,
+  Sequence,
+  Private,  // binds named variables until the function returns
+  Public,   // creates named variables
+  Exit,
+  Loop,
+  Return
+};
 
-// One IF or ELSEIF arm; ELSE has no condition.
+// One IF, ELSEIF or CASE arm; ELSE and OTHERWISE have no condition. A SWITCH arm's condition is
+// its CASE value.
 struct Branch {
+  std::string_view file;
   int line = 0;
   CompiledExpression condition;
   Block body;
 };
 
+// A PRIVATE or PUBLIC name and its optional initial value.
+struct Memvar {
+  VariableRegistry::Slot* slot = nullptr;
+  CompiledExpression value;
+};
+
 struct Statement {
   StatementKind kind = StatementKind::Expression;
+  std::string_view file;
   int line = 0;
-  CompiledExpression expression;          // Expression; While's condition; Return's value (may be null)
-  std::vector<CompiledExpression> values;  // Print
-  std::vector<Branch> branches;            // If
-  Block body;                              // While
+  // Expression; While's condition; Return's value (may be null); For's start ("v := start");
+  // ForEach's array; Switch's value.
+  CompiledExpression expression;
+  CompiledExpression target;  // For's and ForEach's variable; Sequence's RECOVER USING variable
+  CompiledExpression limit;   // For
+  CompiledExpression step;    // For (null: 1)
+  std::vector<CompiledExpression> values;  // Print, PrintSame
+  std::vector<Branch> branches;            // If, Switch
+  Block body;                              // loops; Sequence
+  bool recovers = false;                   // Sequence: has RECOVER
+  Block recovery;                          // Sequence: after RECOVER
+  std::vector<Memvar> memvars;             // Private, Public
 };
 
 struct ScriptFunction {
   std::string name;  // upper-cased
+  std::string_view file;
   int line = 0;
-  std::vector<std::string> parameters;            // upper-cased
-  std::vector<VariableRegistry::Slot*> slots;     // the parameters' variables, resolved at load
+  std::vector<std::string> parameters;  // upper-cased
+  FrameLayout layout;
   Block body;
   std::string_view frame_name;  // the registry entry's name, stable for the registry's life
 };
 
+// A STATIC and the expression that gives it its first value, run once after loading.
+struct StaticInitializer {
+  Cell cell;
+  CompiledExpression value;
+  std::string_view file;
+  int line = 0;
+};
+
 struct ScriptProgram {
+  std::deque<std::string> files;  // every file read; statements view their names
   std::vector<std::shared_ptr<ScriptFunction>> functions;
+  std::vector<StaticInitializer> statics;
   std::ostream* out = nullptr;  // where "?" prints
 };
 

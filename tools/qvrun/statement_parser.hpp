@@ -1,21 +1,22 @@
 #pragma once
-// Turns a script's lines into functions of statements; expressions go to the evaluator.
+// Turns a script's logical lines into functions of statements, binding each function's names
+// as it goes (see qv/script_scope.hpp).
 
-#include <string>
 #include <vector>
 
-#include "script_lines.hpp"
+#include "load_error.hpp"
+#include "preprocessor.hpp"
 #include "script_program.hpp"
+
+namespace qv {
+class VariableRegistry;
+}
 
 namespace qv::script {
 
-struct LoadError {
-  int line = 0;
-  std::string message;
-};
-
-// Fills `functions` and returns true, or returns false with the first error.
-bool parse_statements(Evaluator& evaluator, const std::vector<ScriptLine>& lines,
-                      std::vector<std::shared_ptr<ScriptFunction>>& functions, LoadError& error);
+// Fills the program's functions and STATIC initialisers and returns true, or returns false
+// with the first error.
+bool parse_statements(VariableRegistry& variables, const std::vector<SourceLine>& lines, ScriptProgram& program,
+                      LoadError& error);
 
 }  // namespace qv::script

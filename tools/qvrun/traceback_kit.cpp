@@ -27,7 +27,7 @@ std::string traceback_text(const CallStack& stack, std::string_view script_file)
   for (std::size_t level = 0;; ++level) {
     const CallStack::Frame* frame = stack.at_level(level);
     if (!frame || frame->name.empty()) break;
-    out += script_file;
+    out += frame->file.empty() ? script_file : frame->file;
     out += ':';
     out += std::to_string(frame->line);
     out += ": in ";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "operators.hpp"
+#include "qv/frame_layout.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/value.hpp"
 #include "qv/variable_registry.hpp"
@@ -28,7 +29,14 @@ enum class NodeKind {
   Unary,      // op children[0]
   Binary,     // children[0] op children[1]
   And,        // short-circuit
-  Or          // short-circuit
+  Or,         // short-circuit
+  // Script code only: names bound when the script is loaded, and the assignment shorthands.
+  LocalSlot,       // the frame's plain local `index`
+  LocalCell,       // the frame's local `index` that code blocks share
+  Upvalue,         // the running code block's captured local `index`
+  StaticCell,      // a STATIC: `cell`, shared by every call
+  CompoundAssign,  // children[0] op= children[1]; ++x is x += 1; the result is the new value
+  PostAssign       // x++ / x--: children[0] op= 1, the result is the old value
 };
 
 struct ExpressionNode {
@@ -37,7 +45,9 @@ struct ExpressionNode {
   Value literal;
   std::string name;  // upper-cased variable or function name
   std::vector<std::unique_ptr<ExpressionNode>> children;
-  std::shared_ptr<const expr::BlockDefinition> block;
+  std::shared_ptr<expr::BlockDefinition> block;
+  std::size_t index = 0;  // LocalSlot, LocalCell, Upvalue
+  Cell cell;              // StaticCell
   int height = 1;  // longest path to a leaf, bounded by the parser so walking it cannot exhaust the stack
   // Resolved on first use. Registries never drop slots or entries, so the pointers stay valid;
   // a tree is only ever run by the evaluator (and so the runtime) that compiled it.
@@ -49,12 +59,24 @@ namespace expr {
 
 using NodePtr = std::unique_ptr<ExpressionNode>;
 
-// A code block's parameters and body; shared by every closure made from it.
+// Where a lexical code block finds a local of the code around it when the block is made: a
+// shared local of the enclosing frame, or one the enclosing block captured itself.
+struct Capture {
+  bool from_upvalue = false;
+  std::size_t index = 0;
+};
+
+// A code block's parameters and body; shared by every closure made from it. A block of a call
+// text binds its parameters as named variables for the call; a block of a script is lexical:
+// its parameters live in a frame of its own and it captures the locals it uses.
 struct BlockDefinition {
   std::vector<std::string> parameters;  // upper-cased
   std::vector<NodePtr> body;            // evaluated in order; the last one's value is the result
   std::string source;                   // as written
   mutable std::vector<VariableRegistry::Slot*> slots;  // resolved on first call
+  bool lexical = false;
+  FrameLayout layout;             // lexical blocks
+  std::vector<Capture> captures;  // lexical blocks: one per upvalue, in upvalue order
 };
 
 }  // namespace expr

@@ -45,8 +45,100 @@ Value Interpreter::eval(const ExpressionNode& n) {
     case NodeKind::Or:
       if (logical_operand(rt_, Operator::Or, eval(*n.children[0]))) return Value(true);
       return Value(logical_operand(rt_, Operator::Or, eval(*n.children[1])));
+    case NodeKind::LocalSlot:
+    case NodeKind::LocalCell:
+    case NodeKind::Upvalue:
+    case NodeKind::StaticCell: return bound(n);
+    case NodeKind::CompoundAssign: return compound_assign(n);
+    case NodeKind::PostAssign: return post_assign(n);
   }
   return Value();
+}
+
+Value& Interpreter::bound(const ExpressionNode& n) {
+  switch (n.kind) {
+    case NodeKind::LocalSlot: return local_stack_[frame_.locals + n.index];
+    case NodeKind::LocalCell: return *cell_stack_[frame_.cells + n.index];
+    case NodeKind::Upvalue: return *(*frame_.upvalues)[n.index];
+    default: return *n.cell;
+  }
+}
+
+Value Interpreter::read_target(const ExpressionNode& target) {
+  if (target.kind == NodeKind::Variable) return variable(target);
+  return bound(target);
+}
+
+// The storage is looked up after the value is computed: computing it may move the frame's stack.
+void Interpreter::write_target(const ExpressionNode& target, Value v) {
+  if (target.kind == NodeKind::Variable) {
+    VariableRegistry::Slot& s = slot(target);
+    s.value = std::move(v);
+    s.defined = true;
+    return;
+  }
+  bound(target) = std::move(v);
+}
+
+Value Interpreter::compound_assign(const ExpressionNode& n) {
+  const ExpressionNode& target = *n.children[0];
+  if (target.kind != NodeKind::Index) {
+    Value current = read_target(target);
+    Value result = apply_binary(rt_, n.op, current, eval(*n.children[1]));
+    write_target(target, result);
+    return result;
+  }
+  const Value container = eval(*target.children[0]);
+  const Value at = eval(*target.children[1]);
+  if (!container.is_array() || !at.is_number() || !container.array()->has(at.integer()))
+    rt_.fail(bound_error(kArrayAccess));
+  const auto pos = static_cast<std::size_t>(at.integer());
+  const Value current = container.array()->at(pos);
+  Value result = apply_binary(rt_, n.op, current, eval(*n.children[1]));
+  // The right side may have shrunk the array.
+  if (!container.array()->has(at.integer())) rt_.fail(bound_error(kArrayAccess));
+  container.array()->set(pos, result);
+  return result;
+}
+
+Value Interpreter::post_assign(const ExpressionNode& n) {
+  static const Value kOne(1);
+  const ExpressionNode& target = *n.children[0];
+  if (target.kind != NodeKind::Index) {
+    Value old = read_target(target);
+    write_target(target, apply_binary(rt_, n.op, old, kOne));
+    return old;
+  }
+  const Value container = eval(*target.children[0]);
+  const Value at = eval(*target.children[1]);
+  if (!container.is_array() || !at.is_number() || !container.array()->has(at.integer()))
+    rt_.fail(bound_error(kArrayAccess));
+  const auto pos = static_cast<std::size_t>(at.integer());
+  Value old = container.array()->at(pos);
+  container.array()->set(pos, apply_binary(rt_, n.op, old, kOne));
+  return old;
+}
+
+Interpreter::FrameState Interpreter::enter_frame(const FrameLayout& layout, Args args,
+                                                 const std::vector<Cell>* upvalues) {
+  const FrameState caller = frame_;
+  frame_ = {local_stack_.size(), cell_stack_.size(), upvalues};
+  local_stack_.resize(local_stack_.size() + layout.locals);
+  for (std::size_t i = 0; i < layout.cells; ++i) cell_stack_.push_back(std::make_shared<Value>());
+  for (std::size_t i = 0; i < layout.parameters.size() && i < args.size(); ++i) {
+    const FrameLayout::Place& place = layout.parameters[i];
+    if (place.cell)
+      *cell_stack_[frame_.cells + place.index] = args[i];
+    else
+      local_stack_[frame_.locals + place.index] = args[i];
+  }
+  return caller;
+}
+
+void Interpreter::leave_frame(const FrameState& caller) {
+  local_stack_.resize(frame_.locals);
+  cell_stack_.resize(frame_.cells);
+  frame_ = caller;
 }
 
 VariableRegistry::Slot& Interpreter::slot(const ExpressionNode& n) {
@@ -93,11 +185,9 @@ Value Interpreter::index(const ExpressionNode& n) {
 
 Value Interpreter::assign(const ExpressionNode& n) {
   const ExpressionNode& target = *n.children[0];
-  if (target.kind == NodeKind::Variable) {
+  if (target.kind != NodeKind::Index) {
     Value v = eval(*n.children[1]);
-    VariableRegistry::Slot& s = slot(target);
-    s.value = v;
-    s.defined = true;
+    write_target(target, v);
     return v;
   }
   // An element: the array is held for the assignment, whatever the right side does to variables.
@@ -121,8 +211,30 @@ Value Interpreter::block(const ExpressionNode& n) {
   std::shared_ptr<const BlockDefinition> def = n.block;
   auto closure = std::make_shared<Closure>();
   closure->source = def->source;
-  closure->call = [def](Runtime& rt, Args args) { return rt.evaluator().interpreter().call_block(*def, args); };
+  if (!def->lexical) {
+    closure->call = [def](Runtime& rt, Args args) { return rt.evaluator().interpreter().call_block(*def, args); };
+    return Value(ClosureRef(std::move(closure)));
+  }
+  std::vector<Cell> upvalues;
+  upvalues.reserve(def->captures.size());
+  for (const Capture& c : def->captures)
+    upvalues.push_back(c.from_upvalue ? (*frame_.upvalues)[c.index] : cell_stack_[frame_.cells + c.index]);
+  closure->call = [def, upvalues = std::move(upvalues)](Runtime& rt, Args args) {
+    return rt.evaluator().interpreter().call_lexical_block(*def, upvalues, args);
+  };
   return Value(ClosureRef(std::move(closure)));
+}
+
+Value Interpreter::call_lexical_block(const BlockDefinition& def, const std::vector<Cell>& upvalues, Args args) {
+  Depth depth(*this);
+  struct Frame {
+    Interpreter& in;
+    FrameState caller;
+    ~Frame() { in.leave_frame(caller); }
+  } frame{*this, enter_frame(def.layout, args, &upvalues)};
+  Value result;
+  for (const NodePtr& e : def.body) result = eval(*e);
+  return result;
 }
 
 Value Interpreter::call_block(const BlockDefinition& def, Args args) {

@@ -1,6 +1,8 @@
 #pragma once
 // Walks an expression tree against a runtime's registries.
 
+#include <vector>
+
 #include "ast.hpp"
 #include "qv/value.hpp"
 
@@ -19,6 +21,16 @@ class Interpreter {
   Value eval(const ExpressionNode& n);
   // Binds the parameters as named variables for the call and restores them afterwards.
   Value call_block(const BlockDefinition& block, Args args);
+  // A lexical code block: its parameters in a frame of its own, `upvalues` the locals it captured.
+  Value call_lexical_block(const BlockDefinition& block, const std::vector<Cell>& upvalues, Args args);
+
+  // Stores into a name of any kind (not an array element).
+  void write_target(const ExpressionNode& target, Value v);
+
+  using FrameState = FramePosition;
+  // Enters a frame with the arguments in their places; hands back the frame to return to.
+  FrameState enter_frame(const FrameLayout& layout, Args args, const std::vector<Cell>* upvalues);
+  void leave_frame(const FrameState& caller);
 
  private:
   // Counts nested calls so runaway recursion becomes a run-time error, not a crash.
@@ -41,9 +53,18 @@ class Interpreter {
   Value array_list(const ExpressionNode& n);
   Value block(const ExpressionNode& n);
   VariableRegistry::Slot& slot(const ExpressionNode& n);
+  // The storage of a name bound at load time (LocalSlot, LocalCell, Upvalue, StaticCell).
+  Value& bound(const ExpressionNode& n);
+  // Reads or writes an assignment's target: a name of any kind, or an array element.
+  Value read_target(const ExpressionNode& target);
+  Value compound_assign(const ExpressionNode& n);
+  Value post_assign(const ExpressionNode& n);
 
   Runtime& rt_;
   int depth_ = 0;
+  std::vector<Value> local_stack_;
+  std::vector<Cell> cell_stack_;
+  FrameState frame_;
 };
 
 }  // namespace qv::expr

@@ -46,6 +46,10 @@ Token Lexer::next() {
   if (c == '"' || c == '\'') return text(start);
   if (is_name_start(c)) return name(start);
   if (c == '.') return dotted(start);
+  if (script_) {
+    const Token t = shorthand(start);
+    if (t.kind != TokenKind::End) return t;
+  }
   switch (c) {
     case ':':
       if (following == '=') return make(TokenKind::Assign, start, start + 2);
@@ -83,6 +87,23 @@ Token Lexer::next() {
     case ',': return make(TokenKind::Comma, start, start + 1);
     default: return error("unexpected character", start);
   }
+}
+
+Token Lexer::shorthand(std::size_t start) {
+  struct Shorthand {
+    std::string_view spelling;
+    TokenKind kind;
+  };
+  static constexpr std::array<Shorthand, 6> kShorthands = {{{"++", TokenKind::Increment},
+                                                           {"--", TokenKind::Decrement},
+                                                           {"+=", TokenKind::AddAssign},
+                                                           {"-=", TokenKind::SubtractAssign},
+                                                           {"*=", TokenKind::MultiplyAssign},
+                                                           {"/=", TokenKind::DivideAssign}}};
+  const std::string_view rest = source_.substr(start);
+  for (const Shorthand& s : kShorthands)
+    if (rest.starts_with(s.spelling)) return make(s.kind, start, start + s.spelling.size());
+  return {TokenKind::End, {}, start, start};
 }
 
 Token Lexer::number(std::size_t start) {

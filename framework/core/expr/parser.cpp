@@ -36,12 +36,22 @@ constexpr BinaryLevel kPower[] = {{TokenKind::Power, Operator::Power}};
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : lexer_(text) { advance(); }
+  Parser(std::string_view text, bool script) : lexer_(text, script), script_(script) { advance(); }
 
   NodePtr whole_expression() {
     NodePtr n = expression();
     expect_end();
     return n;
+  }
+
+  // "target = value" as an assignment; nullptr (and the parser spent) when the text is not one.
+  NodePtr whole_equal_assignment() {
+    Nest nest(depth_);
+    NodePtr target = postfix();
+    if (!is_assignable(*target) || !accept(TokenKind::Equal)) return nullptr;
+    NodePtr value = expression();
+    expect_end();
+    return with_children(node(NodeKind::Assign), std::move(target), std::move(value));
   }
 
   void whole_list(std::vector<NodePtr>& out) {
@@ -121,14 +131,55 @@ class Parser {
     return assignment();
   }
 
+  static bool is_assignable(const ExpressionNode& n) {
+    return n.kind == NodeKind::Variable || n.kind == NodeKind::Index;
+  }
+
+  void check_target(const ExpressionNode& target) const {
+    if (!is_assignable(target)) fail(describe_operator() + " needs a variable or an array element on its left");
+  }
+
+  std::string describe_operator() const {
+    return "\"" + std::string(lexer_.source().substr(token_.offset, token_.end - token_.offset)) + "\"";
+  }
+
+  // The compound assignments of script code and the operator each applies.
+  const Operator* compound_operator() const {
+    static constexpr std::pair<TokenKind, Operator> kCompound[] = {{TokenKind::AddAssign, Operator::Add},
+                                                                   {TokenKind::SubtractAssign, Operator::Subtract},
+                                                                   {TokenKind::MultiplyAssign, Operator::Multiply},
+                                                                   {TokenKind::DivideAssign, Operator::Divide}};
+    for (const auto& [token, op] : kCompound)
+      if (token == token_.kind) return &op;
+    return nullptr;
+  }
+
   NodePtr assignment() {
     NodePtr target = disjunction();
-    if (token_.kind != TokenKind::Assign) return target;
-    if (target->kind != NodeKind::Variable && target->kind != NodeKind::Index)
-      fail("\":=\" needs a variable or an array element on its left");
-    advance();
-    NodePtr value = assignment();
-    return with_children(node(NodeKind::Assign), std::move(target), std::move(value));
+    if (token_.kind == TokenKind::Assign) {
+      check_target(*target);
+      advance();
+      NodePtr value = assignment();
+      return with_children(node(NodeKind::Assign), std::move(target), std::move(value));
+    }
+    if (const Operator* op = compound_operator()) {
+      check_target(*target);
+      advance();
+      NodePtr n = node(NodeKind::CompoundAssign);
+      n->op = *op;
+      return with_children(std::move(n), std::move(target), assignment());
+    }
+    return target;
+  }
+
+  static NodePtr one() {
+    NodePtr n = node(NodeKind::Literal);
+    n->literal = Value(1);
+    return n;
+  }
+
+  static Operator step_operator(TokenKind kind) {
+    return kind == TokenKind::Increment ? Operator::Add : Operator::Subtract;
   }
 
   NodePtr disjunction() {
@@ -195,6 +246,17 @@ class Parser {
   }
 
   NodePtr unary() {
+    if (token_.kind == TokenKind::Increment || token_.kind == TokenKind::Decrement) {
+      const TokenKind kind = token_.kind;
+      const std::string spelled = describe_operator();
+      advance();
+      Nest nest(depth_);
+      NodePtr target = unary();
+      if (!is_assignable(*target)) fail(spelled + " needs a variable or an array element");
+      NodePtr n = node(NodeKind::CompoundAssign);
+      n->op = step_operator(kind);
+      return with_children(std::move(n), std::move(target), one());
+    }
     Operator op;
     if (token_.kind == TokenKind::Minus)
       op = Operator::Negate;
@@ -216,6 +278,13 @@ class Parser {
         n = with_children(node(NodeKind::Index), std::move(n), expression());
       } while (accept(TokenKind::Comma));
       expect(TokenKind::RightBracket, "]");
+    }
+    if (token_.kind == TokenKind::Increment || token_.kind == TokenKind::Decrement) {
+      check_target(*n);
+      NodePtr step = node(NodeKind::PostAssign);
+      step->op = step_operator(token_.kind);
+      advance();
+      return with_children(std::move(step), std::move(n));
     }
     return n;
   }
@@ -291,6 +360,7 @@ class Parser {
   NodePtr block(std::size_t start) {
     advance();  // the opening "|"
     auto def = std::make_shared<BlockDefinition>();
+    def->lexical = script_;
     if (token_.kind != TokenKind::Pipe) {
       do {
         if (token_.kind != TokenKind::Name) fail("expected a parameter name, found " + describe());
@@ -316,15 +386,23 @@ class Parser {
   }
 
   Lexer lexer_;
+  bool script_;
   Token token_;
   int depth_ = 0;
 };
 
 }  // namespace
 
-NodePtr parse_expression(std::string_view text, std::string& error) {
+NodePtr parse_expression(std::string_view text, std::string& error, ParseOptions options) {
   try {
-    Parser p(text);
+    if (options.statement) {
+      try {
+        if (NodePtr assignment = Parser(text, options.script).whole_equal_assignment()) return assignment;
+      } catch (const SyntaxFailure&) {
+        // Not "target = value": read as an ordinary expression, whose error is the one to report.
+      }
+    }
+    Parser p(text, options.script);
     return p.whole_expression();
   } catch (const SyntaxFailure& f) {
     error = f.detail;
@@ -332,10 +410,11 @@ NodePtr parse_expression(std::string_view text, std::string& error) {
   }
 }
 
-bool parse_expression_list(std::string_view text, std::vector<NodePtr>& out, std::string& error) {
+bool parse_expression_list(std::string_view text, std::vector<NodePtr>& out, std::string& error,
+                           ParseOptions options) {
   out.clear();
   try {
-    Parser p(text);
+    Parser p(text, options.script);
     p.whole_list(out);
     return true;
   } catch (const SyntaxFailure& f) {

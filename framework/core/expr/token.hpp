@@ -13,7 +13,9 @@ enum class TokenKind {
   Assign,                                                    // :=
   Equal, ExactEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual, Contains,
   Plus, Minus, Star, Slash, Percent, Power,
-  LeftParen, RightParen, LeftBracket, RightBracket, LeftBrace, RightBrace, Pipe, Comma
+  LeftParen, RightParen, LeftBracket, RightBracket, LeftBrace, RightBrace, Pipe, Comma,
+  // Script code only
+  Increment, Decrement, AddAssign, SubtractAssign, MultiplyAssign, DivideAssign
 };
 
 struct Token {

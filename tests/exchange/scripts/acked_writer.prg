@@ -3,9 +3,9 @@
 * network-error flag when the send said it failed. Block I reads NAME-I: followed
 * by I's digits repeated, so a reader can tell a whole block from a torn or changed one. PACE,
 * in hundredths of a second, spaces the sends; with a pace each send is announced by "send I".
-FUNCTION MAIN(path, partner, count, name, pace)
-COUNT := VAL(count)
-PACE := VAL(IIF(pace == NIL, "0", pace)) / 100
+FUNCTION MAIN(path, partner, count_arg, name, pace_arg)
+COUNT := VAL(count_arg)
+PACE := VAL(IIF(pace_arg == NIL, "0", pace_arg)) / 100
 QV_SVSL("2")
 QV_SVSP(path)
 QV_NEWSERVER(name, "Master", "C1")

@@ -2,9 +2,9 @@
 * data blocks it receives. It prints "ready" once polling, "first" at the first block, "got" and
 * the block at every block when SHOW is "every", and "last" with the count at the LIMITth block,
 * where it stops (LIMIT 0: never).
-FUNCTION MAIN(path, name, limit, show)
-LIMIT := VAL(IIF(limit == NIL, "0", limit))
-SHOW := IIF(show == NIL, "ends", show)
+FUNCTION MAIN(path, name, limit_arg, show_arg)
+LIMIT := VAL(IIF(limit_arg == NIL, "0", limit_arg))
+SHOW := IIF(show_arg == NIL, "ends", show_arg)
 READY := .F.
 SEEN := 0
 RECEIVED := 0

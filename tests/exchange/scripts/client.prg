@@ -3,9 +3,9 @@
 * waits for the echo and the veto "Pong", then sends the veto "Quit" and disconnects; "once" sends
 * "hello" and disconnects; "write" sends COUNT data blocks NAME-1, NAME-2, ...; "bounce" sends a
 * block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects.
-FUNCTION MAIN(path, partners, mode, count, name)
-MODE := IIF(mode == NIL, "talk", mode)
-COUNT := VAL(IIF(count == NIL, "0", count))
+FUNCTION MAIN(path, partners, mode_arg, count_arg, name)
+MODE := IIF(mode_arg == NIL, "talk", mode_arg)
+COUNT := VAL(IIF(count_arg == NIL, "0", count_arg))
 QV_SVSL("2")
 QV_SVSP(path)
 QV_NEWSERVER(IIF(name == NIL, "Client", name), "Master", "C1")

@@ -2,9 +2,10 @@
 * block back as "echo:" + block, answers the veto "Ping" with the veto "Pong", and stops after
 * the veto "Quit" once its connections are closed, after LIMIT data blocks, or once it has
 * examined STOPAT records. MODE "echo" echoes, "count" only counts, "refuse" refuses.
-FUNCTION MAIN(path, name, mode, limit, stopat)
-LIMIT := VAL(IIF(limit == NIL, "0", limit))
-STOPAT := VAL(IIF(stopat == NIL, "0", stopat))
+FUNCTION MAIN(path, name, mode_arg, limit_arg, stopat_arg)
+MODE := mode_arg
+LIMIT := VAL(IIF(limit_arg == NIL, "0", limit_arg))
+STOPAT := VAL(IIF(stopat_arg == NIL, "0", stopat_arg))
 READY := .F.
 QUITTING := .F.
 SEEN := 0

@@ -12,18 +12,24 @@ class CallStack {
   struct Frame {
     std::string_view name;  // must outlive the frame: a literal or a registry entry's name
     int line = 0;
+    std::string_view file;  // a script's file, when the frame runs one; must outlive the frame
   };
 
   // Enters a frame for the guard's lifetime.
   class Guard {
    public:
     Guard(CallStack& stack, std::string_view name) : stack_(stack), index_(stack.frames_.size()) {
-      stack_.frames_.push_back({name, 0});
+      stack_.frames_.push_back({name, 0, {}});
     }
     ~Guard() { stack_.frames_.pop_back(); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
     void line(int n) { stack_.frames_[index_].line = n; }
+    void at(std::string_view file, int line) {
+      Frame& f = stack_.frames_[index_];
+      f.file = file;
+      f.line = line;
+    }
 
    private:
     CallStack& stack_;

@@ -44,6 +44,9 @@ class Evaluator {
   // The cached compiled form; nullptr and a run-time error when the text does not parse.
   CompiledExpression compile(std::string_view text);
   Value run(const CompiledExpression& expression);
+  // Stores a value in a compiled name (a variable, or a script's local or STATIC): what a
+  // FOR loop does to its counter.
+  void assign(const CompiledExpression& name, Value v);
 
   // Like compile, but a text that does not parse yields nullptr and the reason in `error`,
   // without going to the handler (a script loader reports it with its own file and line).

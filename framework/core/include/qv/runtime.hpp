@@ -19,6 +19,7 @@
 #include "qv/records.hpp"
 #include "qv/resistance_index.hpp"
 #include "qv/runtime_seams.hpp"
+#include "qv/sequence.hpp"
 #include "qv/value.hpp"
 #include "qv/variable_registry.hpp"
 
@@ -59,8 +60,10 @@ class Runtime {
   const ErrorHook& error_hook() const { return error_hook_; }
   // Hands the error to the handler and returns the handler's answer (recoverable errors).
   Value raise(const ErrorRecord& error);
-  // For errors the failing operation cannot go on after: if the handler returns, unwinds.
+  // For errors the failing operation cannot go on after: if the handler returns, unwinds. Inside
+  // a script's BEGIN SEQUENCE that recovers, the error goes to the sequence instead.
   [[noreturn]] void fail(const ErrorRecord& error);
+  SequenceState& sequences() { return sequences_; }
   // The system refused memory (std::bad_alloc) in `operation`: gives back the memory kept aside
   // for this moment, so the handler has room to log and show the error, then fails with
   // "Memory low" like any other run-time error.
@@ -110,6 +113,7 @@ class Runtime {
   ResistanceIndex resistance_index_;
   RuntimeSeams seams_;
   ErrorHook error_hook_;
+  SequenceState sequences_;
   std::array<VariableRegistry::Slot*, kGlobalCount> globals_{};
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::unique_ptr<char[]> memory_reserve_;
