@@ -6,7 +6,7 @@
 * it works quietly and prints only the bytes that came back: MODE "bounce" sends DATA, waits for
 * all of it to come back, COUNT times; "stream" sends DATA COUNT times at once and waits for all.
 * The storage folder comes from "VETOPATH.TXT".
-FUNCTION MAIN(address, port, data, count, mode)
+FUNCTION MAIN(address, port, data_arg, count_arg, mode_arg)
 QV_NEWSERVER("Client", "Slave", "C1")
 QV_SVSL("3")
 QV_DSAP("Remote", address, port)
@@ -16,9 +16,9 @@ BACK := 0
 SEEN := 0
 STARTED := .F.
 ENDED := .F.
-DATA := data
-COUNT := VAL(IIF(count == NIL, "0", count))
-MODE := IIF(mode == NIL, "", mode)
+DATA := data_arg
+COUNT := VAL(IIF(count_arg == NIL, "0", count_arg))
+MODE := IIF(mode_arg == NIL, "", mode_arg)
 ROUNDS := 0
 QV_FIREON()
 ? "stopped"

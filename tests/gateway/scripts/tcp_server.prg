@@ -4,7 +4,7 @@
 * the block (REPLY "-" answers the block alone), and stops once CLIENTS clients have closed.
 * OPTIONS may hold "multisend" (answers go to every client) and "feedback" (completed sends are
 * acknowledged).
-FUNCTION MAIN(name, address, port, reply, clients, options)
+FUNCTION MAIN(name, address, port, reply_arg, clients_arg, options)
 QV_NEWSERVER(name, "Slave", "S1")
 QV_SVSL("3")
 QV_DSAP(name, address, port)
@@ -12,8 +12,8 @@ IF options <> NIL
   QV_OOP1("VSL3.MULTISEND", "multisend" $ options)
   QV_OOP1("VSL3.FEEDBACK", "feedback" $ options)
 ENDIF
-REPLY := IIF(reply == "-", "", reply)
-CLIENTS := VAL(clients)
+REPLY := IIF(reply_arg == "-", "", reply_arg)
+CLIENTS := VAL(clients_arg)
 CLOSED := 0
 SEEN := 0
 STARTED := .F.
