@@ -47,10 +47,10 @@ class Executor {
  private:
   Value run(const CompiledExpression& e) { return rt_.evaluator().run(e); }
 
-  bool condition(const Branch& b, const char* what) {
+  bool condition(const Branch& b) {
     frame_.at(b.file, b.line);
     const Value v = run(b.condition);
-    if (!v.is_logical()) rt_.fail(argument_error(kConditionSubCode, what));
+    if (!v.is_logical()) rt_.fail(argument_error(kConditionSubCode, b.what));
     return v.logical();
   }
 
@@ -69,7 +69,7 @@ class Executor {
       case StatementKind::PrintSame: print(s, false); return Flow::Next;
       case StatementKind::If:
         for (const Branch& b : s.branches)
-          if (!b.condition || condition(b, &b == &s.branches.front() ? "IF" : "ELSEIF")) return block(b.body);
+          if (!b.condition || condition(b)) return block(b.body);
         return Flow::Next;
       case StatementKind::While: return loop_while(s);
       case StatementKind::For: return loop_for(s);
@@ -174,7 +174,7 @@ class Executor {
   Flow sequence(const Statement& s) {
     Value recovered;
     try {
-      SequenceGuard running(rt_.sequences(), s.recovers && s.target);
+      SequenceGuard running(rt_.sequences(), s.recovers);
       return block(s.body);
     } catch (const SequenceBreak& b) {
       recovered = b.value;

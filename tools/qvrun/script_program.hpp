@@ -38,6 +38,7 @@ enum class StatementKind {
 // One IF, ELSEIF or CASE arm; ELSE and OTHERWISE have no condition. A SWITCH arm's condition is
 // its CASE value.
 struct Branch {
+  const char* what = "IF";  // how the arm is written, for the error of a condition that is no logical
   std::string_view file;
   int line = 0;
   CompiledExpression condition;

@@ -359,7 +359,7 @@ class StatementParser {
     if (condition.empty()) fail("IF needs a condition");
     CompiledExpression c = expression(condition);
     Statement& s = add(StatementKind::If);
-    s.branches.push_back({file_, line_, std::move(c), {}});
+    s.branches.push_back({"IF", file_, line_, std::move(c), {}});
     push_open(OpenKind::If, s, &s.branches.back().body);
   }
 
@@ -375,11 +375,11 @@ class StatementParser {
       nothing_after(w);
       o.has_else = true;
     }
-    add_branch(o, std::move(c));
+    add_branch(o, "ELSEIF", std::move(c));
   }
 
-  void add_branch(Open& o, CompiledExpression condition) {
-    o.statement->branches.push_back({file_, line_, std::move(condition), {}});
+  void add_branch(Open& o, const char* what, CompiledExpression condition) {
+    o.statement->branches.push_back({what, file_, line_, std::move(condition), {}});
     o.block = &o.statement->branches.back().body;
   }
 
@@ -389,7 +389,7 @@ class StatementParser {
     Open& o = open_.back();
     if (o.has_else) fail("CASE after OTHERWISE");
     if (rest.empty()) fail(o.kind == OpenKind::Case ? "CASE needs a condition" : "CASE needs a value");
-    add_branch(o, expression(rest));
+    add_branch(o, "CASE", expression(rest));
   }
 
   void otherwise(const Words& w) {
@@ -399,7 +399,7 @@ class StatementParser {
     Open& o = open_.back();
     if (o.has_else) fail("OTHERWISE after OTHERWISE");
     o.has_else = true;
-    add_branch(o, nullptr);
+    add_branch(o, "OTHERWISE", nullptr);
   }
 
   void open_switch(std::string_view rest) {

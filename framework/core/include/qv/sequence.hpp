@@ -1,7 +1,7 @@
 #pragma once
-// BEGIN SEQUENCE: BREAK(value) leaves the innermost running sequence; a sequence that recovers
-// with RECOVER USING also receives the run-time errors raised inside it, as error values, instead
-// of the error handler.
+// BEGIN SEQUENCE: BREAK(value) leaves the innermost running sequence; a sequence that has a
+// RECOVER also receives the run-time errors raised inside it (as error values, with USING)
+// instead of the error handler.
 
 #include "qv/error_record.hpp"
 #include "qv/function_registry.hpp"
