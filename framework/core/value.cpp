@@ -15,45 +15,83 @@ const std::string Value::kEmptyText;
 const ArrayRef Value::kNoArray;
 
 Value::Value(double d) {
-  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= kLargestExactInteger)
-    data_ = static_cast<std::int64_t>(d);
-  else
-    data_ = d;
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= kLargestExactInteger) {
+    tag_ = Tag::Integer;
+    integer_ = static_cast<std::int64_t>(d);
+  } else {
+    tag_ = Tag::Real;
+    real_ = d;
+  }
 }
 
 Value::Value(ArrayRef a) {
-  if (a) data_ = std::move(a);
+  if (!a) return;
+  new (&array_) ArrayRef(std::move(a));
+  tag_ = Tag::Array;
 }
 
 Value::Value(ClosureRef c) {
-  if (c) data_ = std::move(c);
+  if (!c) return;
+  new (&closure_) ClosureRef(std::move(c));
+  tag_ = Tag::Closure;
 }
 
-double Value::number() const {
-  if (auto i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
-  if (auto d = std::get_if<double>(&data_)) return *d;
-  return 0.0;
+// Called on a value that holds nothing to free.
+void Value::copy_from(const Value& other) {
+  switch (other.tag_) {
+    case Tag::Text: new (&text_) std::string(other.text_); break;
+    case Tag::Array: new (&array_) ArrayRef(other.array_); break;
+    case Tag::Closure: new (&closure_) ClosureRef(other.closure_); break;
+    default: word_ = other.word_; break;
+  }
+  tag_ = other.tag_;
+}
+
+// Called on a value that holds nothing to free; `other` is left nil.
+void Value::move_from(Value&& other) noexcept {
+  switch (other.tag_) {
+    case Tag::Text:
+      new (&text_) std::string(std::move(other.text_));
+      other.text_.~basic_string();
+      break;
+    case Tag::Array:
+      new (&array_) ArrayRef(std::move(other.array_));
+      other.array_.~ArrayRef();
+      break;
+    case Tag::Closure:
+      new (&closure_) ClosureRef(std::move(other.closure_));
+      other.closure_.~ClosureRef();
+      break;
+    default: word_ = other.word_; break;
+  }
+  tag_ = other.tag_;
+  other.tag_ = Tag::Nil;
+  other.word_ = 0;
+}
+
+void Value::destroy() noexcept {
+  switch (tag_) {
+    case Tag::Text: text_.~basic_string(); break;
+    case Tag::Array: array_.~ArrayRef(); break;
+    case Tag::Closure: closure_.~ClosureRef(); break;
+    default: break;
+  }
+  tag_ = Tag::Nil;
+  word_ = 0;
 }
 
 std::int64_t Value::truncated_fraction() const {
-  if (auto d = std::get_if<double>(&data_)) {
-    if (!std::isfinite(*d)) return 0;
+  if (tag_ == Tag::Real) {
+    const double d = real_;
+    if (!std::isfinite(d)) return 0;
     constexpr double kMax = static_cast<double>(std::numeric_limits<std::int64_t>::max());
-    if (std::fabs(*d) >= kMax) return *d < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(*d);
+    if (std::fabs(d) >= kMax) return d < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(d);
   }
   return 0;
 }
 
-Date Value::date() const {
-  const Date* d = std::get_if<Date>(&data_);
-  return d ? *d : Date{};
-}
-
-const ClosureRef& Value::closure() const {
-  const ClosureRef* c = std::get_if<ClosureRef>(&data_);
-  return c ? *c : kNoClosure;
-}
+const ClosureRef& Value::closure() const { return tag_ == Tag::Closure ? closure_ : kNoClosure; }
 
 char Value::type_code() const {
   switch (kind()) {

@@ -64,7 +64,7 @@ class Executor {
   Flow statement(const Statement& s) {
     frame_.at(s.file, s.line);
     switch (s.kind) {
-      case StatementKind::Expression: run(s.expression); return Flow::Next;
+      case StatementKind::Expression: rt_.evaluator().perform(s.expression); return Flow::Next;
       case StatementKind::Print: print(s, true); return Flow::Next;
       case StatementKind::PrintSame: print(s, false); return Flow::Next;
       case StatementKind::If:

@@ -53,6 +53,9 @@ struct ExpressionNode {
   // a tree is only ever run by the evaluator (and so the runtime) that compiled it.
   mutable VariableRegistry::Slot* slot = nullptr;
   mutable const FunctionRegistry::Entry* function = nullptr;
+  // Assignments "x := x + y" and "x += y": whether y may grow x's text in place, worked out
+  // on first use (-1: not yet).
+  mutable signed char appends_in_place = -1;
 };
 
 namespace expr {

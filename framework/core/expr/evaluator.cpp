@@ -59,6 +59,8 @@ CompiledExpression Evaluator::compile(std::string_view text) {
 
 Value Evaluator::run(const CompiledExpression& expression) { return impl_->interpreter.eval(*expression); }
 
+void Evaluator::perform(const CompiledExpression& expression) { impl_->interpreter.perform(*expression); }
+
 void Evaluator::assign(const CompiledExpression& name, Value v) { impl_->interpreter.write_target(*name, std::move(v)); }
 
 Value Evaluator::evaluate(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "argument_buffer.hpp"
+#include "limits.hpp"
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
 #include "qv/scoped_bindings.hpp"
@@ -53,6 +54,75 @@ Value Interpreter::eval(const ExpressionNode& n) {
     case NodeKind::PostAssign: return post_assign(n);
   }
   return Value();
+}
+
+namespace {
+
+bool same_place(const ExpressionNode& a, const ExpressionNode& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case NodeKind::LocalSlot:
+    case NodeKind::LocalCell:
+    case NodeKind::Upvalue: return a.index == b.index;
+    case NodeKind::StaticCell: return a.cell == b.cell;
+    default: return false;
+  }
+}
+
+// Whether evaluating `n` can change a variable: an assignment anywhere in it, or, unless the
+// variable is a plain local no one else can reach, a call or a code block.
+bool may_change_variables(const ExpressionNode& n, bool plain_local) {
+  switch (n.kind) {
+    case NodeKind::Assign:
+    case NodeKind::CompoundAssign:
+    case NodeKind::PostAssign: return true;
+    case NodeKind::Call:
+    case NodeKind::Block:
+      if (!plain_local) return true;
+      break;
+    default: break;
+  }
+  for (const auto& child : n.children)
+    if (may_change_variables(*child, plain_local)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Interpreter::append_in_place(const ExpressionNode& n, const ExpressionNode& target, const ExpressionNode& added) {
+  if (n.appends_in_place < 0)
+    n.appends_in_place = target.kind != NodeKind::Variable && target.kind != NodeKind::Index &&
+                         !may_change_variables(added, target.kind == NodeKind::LocalSlot);
+  if (!n.appends_in_place || !bound(target).is_text()) return false;
+  const Value piece = eval(added);
+  // Looked up again: evaluating may have moved the frame's stack.
+  std::string* text = bound(target).text_for_update();
+  if (!text || !piece.is_text()) {
+    Value current = read_target(target);
+    write_target(target, apply_binary(rt_, Operator::Add, current, piece));
+    return true;
+  }
+  if (text->size() + piece.text().size() > kMaxTextLength) apply_binary(rt_, Operator::Add, bound(target), piece);
+  text->append(piece.text());
+  return true;
+}
+
+void Interpreter::perform(const ExpressionNode& n) {
+  switch (n.kind) {
+    case NodeKind::Assign: {
+      const ExpressionNode& target = *n.children[0];
+      const ExpressionNode& value = *n.children[1];
+      if (value.kind == NodeKind::Binary && value.op == Operator::Add && same_place(target, *value.children[0]) &&
+          append_in_place(n, target, *value.children[1]))
+        return;
+      break;
+    }
+    case NodeKind::CompoundAssign:
+      if (n.op == Operator::Add && append_in_place(n, *n.children[0], *n.children[1])) return;
+      break;
+    default: break;
+  }
+  eval(n);
 }
 
 Value& Interpreter::bound(const ExpressionNode& n) {

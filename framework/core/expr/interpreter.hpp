@@ -19,6 +19,8 @@ class Interpreter {
   Interpreter& operator=(const Interpreter&) = delete;
 
   Value eval(const ExpressionNode& n);
+  // Evaluates for the effect alone, as a statement does: an assignment's value is not copied out.
+  void perform(const ExpressionNode& n);
   // Binds the parameters as named variables for the call and restores them afterwards.
   Value call_block(const BlockDefinition& block, Args args);
   // A lexical code block: its parameters in a frame of its own, `upvalues` the locals it captured.
@@ -58,6 +60,9 @@ class Interpreter {
   // Reads or writes an assignment's target: a name of any kind, or an array element.
   Value read_target(const ExpressionNode& target);
   Value compound_assign(const ExpressionNode& n);
+  // "x := x + y" or "x += y" on a text, grown where it is; false when the value is not a text
+  // (or the tree does not allow it) and nothing was done.
+  bool append_in_place(const ExpressionNode& n, const ExpressionNode& target, const ExpressionNode& added);
   Value post_assign(const ExpressionNode& n);
 
   Runtime& rt_;

@@ -44,6 +44,8 @@ class Evaluator {
   // The cached compiled form; nullptr and a run-time error when the text does not parse.
   CompiledExpression compile(std::string_view text);
   Value run(const CompiledExpression& expression);
+  // Runs an expression for its effect alone (a statement): an assignment's value is not copied.
+  void perform(const CompiledExpression& expression);
   // Stores a value in a compiled name (a variable, or a script's local or STATIC): what a
   // FOR loop does to its counter.
   void assign(const CompiledExpression& name, Value v);

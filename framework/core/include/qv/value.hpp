@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <new>
 #include <vector>
 
 namespace qv {
@@ -38,88 +38,90 @@ struct Closure {
 
 enum class Kind { Nil, Logical, Number, Text, Date, Array, Closure };
 
+// A tagged union rather than a std::variant: numbers, logicals and dates copy as plain words,
+// which is most of what an interpreter's loops copy.
 class Value {
  public:
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : data_(b) {}
+  Value() noexcept {}
+  Value(std::nullptr_t) noexcept {}
+  Value(bool b) noexcept : tag_(Tag::Logical) { logical_ = b; }
   template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  Value(T n) : data_(static_cast<std::int64_t>(n)) {}
+  Value(T n) noexcept : tag_(Tag::Integer) {
+    integer_ = static_cast<std::int64_t>(n);
+  }
   Value(double d);  // integral values within range are kept exact
-  Value(std::string s) : data_(std::move(s)) {}
-  Value(std::string_view s) : data_(std::string(s)) {}
-  Value(const char* s) : data_(std::string(s)) {}
-  Value(Date d) : data_(d) {}
+  Value(std::string s) : tag_(Tag::Text) { new (&text_) std::string(std::move(s)); }
+  Value(std::string_view s) : tag_(Tag::Text) { new (&text_) std::string(s); }
+  Value(const char* s) : tag_(Tag::Text) { new (&text_) std::string(s); }
+  Value(Date d) noexcept : tag_(Tag::Date) { date_ = d; }
   Value(ArrayRef a);
   Value(ClosureRef c);
 
-  // A text is copied outside the variant's own copy: when that copy runs out of memory, the
-  // standard library of GCC 12 destroys an alternative it never built. Only a text's copy can
-  // throw; every other alternative is copied as the variant does it.
-  Value(const Value& other) {
-    if (const std::string* s = std::get_if<std::string>(&other.data_))
-      data_.emplace<std::string>(*s);
-    else
-      data_ = other.data_;
-  }
+  Value(const Value& other) { copy_from(other); }
+  Value(Value&& other) noexcept { move_from(std::move(other)); }
+  // A text's copy is made before this value lets go of its own, so running out of memory leaves
+  // it as it was.
   Value& operator=(const Value& other) {
-    if (const std::string* s = std::get_if<std::string>(&other.data_)) {
-      if (this != &other) {
-        std::string copy(*s);
-        data_ = std::move(copy);
-      }
+    if (this == &other) return *this;
+    if (other.is_plain() && is_plain()) {
+      word_ = other.word_;
+      tag_ = other.tag_;
       return *this;
     }
-    data_ = other.data_;
+    Value copy(other);
+    return *this = std::move(copy);
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this == &other) return *this;
+    if (!is_plain()) destroy();
+    move_from(std::move(other));
     return *this;
   }
-  Value(Value&&) noexcept = default;
-  Value& operator=(Value&&) noexcept = default;
-  ~Value() = default;
+  ~Value() {
+    if (!is_plain()) destroy();
+  }
 
   Kind kind() const {
-    switch (data_.index()) {
-      case 0: return Kind::Nil;
-      case 1: return Kind::Logical;
-      case 2:
-      case 3: return Kind::Number;
-      case 4: return Kind::Text;
-      case 5: return Kind::Date;
-      case 6: return Kind::Array;
-      default: return Kind::Closure;
+    switch (tag_) {
+      case Tag::Nil: return Kind::Nil;
+      case Tag::Logical: return Kind::Logical;
+      case Tag::Integer:
+      case Tag::Real: return Kind::Number;
+      case Tag::Text: return Kind::Text;
+      case Tag::Date: return Kind::Date;
+      case Tag::Array: return Kind::Array;
+      case Tag::Closure: break;
     }
+    return Kind::Closure;
   }
-  bool is_nil() const { return kind() == Kind::Nil; }
-  bool is_logical() const { return kind() == Kind::Logical; }
-  bool is_number() const { return kind() == Kind::Number; }
-  bool is_integer() const { return std::holds_alternative<std::int64_t>(data_); }
-  bool is_text() const { return kind() == Kind::Text; }
-  bool is_date() const { return kind() == Kind::Date; }
-  bool is_array() const { return kind() == Kind::Array; }
-  bool is_closure() const { return kind() == Kind::Closure; }
+  bool is_nil() const { return tag_ == Tag::Nil; }
+  bool is_logical() const { return tag_ == Tag::Logical; }
+  bool is_number() const { return tag_ == Tag::Integer || tag_ == Tag::Real; }
+  bool is_integer() const { return tag_ == Tag::Integer; }
+  bool is_text() const { return tag_ == Tag::Text; }
+  bool is_date() const { return tag_ == Tag::Date; }
+  bool is_array() const { return tag_ == Tag::Array; }
+  bool is_closure() const { return tag_ == Tag::Closure; }
 
   // Accessors with a neutral answer for other kinds, so callers never read a wrong alternative.
   // The common ones are inline: the runtime's loops read them for every row they pass.
-  bool logical() const {  // false unless a true logical
-    const bool* b = std::get_if<bool>(&data_);
-    return b && *b;
+  bool logical() const { return tag_ == Tag::Logical && logical_; }  // false unless a true logical
+  double number() const {  // 0 unless a number
+    if (tag_ == Tag::Integer) return static_cast<double>(integer_);
+    return tag_ == Tag::Real ? real_ : 0.0;
   }
-  double number() const;  // 0 unless a number
   std::int64_t integer() const {  // truncated towards zero; 0 unless a number
-    if (const std::int64_t* i = std::get_if<std::int64_t>(&data_)) return *i;
+    if (tag_ == Tag::Integer) return integer_;
     return truncated_fraction();
   }
-  const std::string& text() const {  // "" unless a text
-    const std::string* s = std::get_if<std::string>(&data_);
-    return s ? *s : kEmptyText;
-  }
-  Date date() const;  // empty unless a date
-  const ArrayRef& array() const {  // null unless an array
-    const ArrayRef* a = std::get_if<ArrayRef>(&data_);
-    return a ? *a : kNoArray;
-  }
+  const std::string& text() const { return tag_ == Tag::Text ? text_ : kEmptyText; }  // "" unless a text
+  Date date() const { return tag_ == Tag::Date ? date_ : Date{}; }  // empty unless a date
+  const ArrayRef& array() const { return tag_ == Tag::Array ? array_ : kNoArray; }  // null unless an array
   const ClosureRef& closure() const;  // null unless a closure
+
+  // The text itself, to grow it in place; nullptr unless a text.
+  std::string* text_for_update() { return tag_ == Tag::Text ? &text_ : nullptr; }
 
   // One-letter type code: C N L D A B U.
   char type_code() const;
@@ -129,15 +131,33 @@ class Value {
 
   // The array this value holds, for a dying array to take it out without recursion (~Array);
   // null unless an array. The value is left holding an empty reference.
-  ArrayRef* array_slot_for_release() { return std::get_if<ArrayRef>(&data_); }
+  ArrayRef* array_slot_for_release() { return tag_ == Tag::Array ? &array_ : nullptr; }
 
  private:
+  enum class Tag : std::uint8_t { Nil, Logical, Integer, Real, Date, Text, Array, Closure };
+
   static const std::string kEmptyText;
   static const ArrayRef kNoArray;
   // integer() of a value that holds no integer: a fraction truncated, else 0.
   std::int64_t truncated_fraction() const;
 
-  std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, ArrayRef, ClosureRef> data_;
+  // Nil, logicals, numbers and dates: one word, nothing to free.
+  bool is_plain() const { return tag_ < Tag::Text; }
+  void copy_from(const Value& other);
+  void move_from(Value&& other) noexcept;
+  void destroy() noexcept;
+
+  Tag tag_ = Tag::Nil;
+  union {
+    std::uint64_t word_ = 0;
+    bool logical_;
+    std::int64_t integer_;
+    double real_;
+    Date date_;
+    std::string text_;
+    ArrayRef array_;
+    ClosureRef closure_;
+  };
 };
 
 // Lets an index notice edits made to the tables it covers, wherever they come from.
