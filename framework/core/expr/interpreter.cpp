@@ -1,6 +1,7 @@
 #include "interpreter.hpp"
 
 #include <new>
+#include <optional>
 
 #include "argument_buffer.hpp"
 #include "limits.hpp"
@@ -16,6 +17,31 @@ namespace {
 constexpr int kMaxCallDepth = 400;
 constexpr int kConditionSubCode = 1066;
 const char* const kArrayAccess = "array access";
+// Whole numbers meet in most loops: their sums, differences, products and comparisons are worked
+// out here; nothing when the operator is another or the result would overflow.
+std::optional<Value> integer_binary(Operator op, std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  switch (op) {
+    case Operator::Add:
+      if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
+      return Value(r);
+    case Operator::Subtract:
+      if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
+      return Value(r);
+    case Operator::Multiply:
+      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+      return Value(r);
+    case Operator::Equal:
+    case Operator::ExactEqual: return Value(a == b);
+    case Operator::NotEqual: return Value(a != b);
+    case Operator::Less: return Value(a < b);
+    case Operator::LessEqual: return Value(a <= b);
+    case Operator::Greater: return Value(a > b);
+    case Operator::GreaterEqual: return Value(a >= b);
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 Interpreter::Depth::Depth(Interpreter& in) : in_(in) {
@@ -37,8 +63,11 @@ Value Interpreter::eval(const ExpressionNode& n) {
     case NodeKind::Block: return block(n);
     case NodeKind::Unary: return apply_unary(rt_, n.op, eval(*n.children[0]));
     case NodeKind::Binary: {
-      Value left = eval(*n.children[0]);
-      return apply_binary(rt_, n.op, left, eval(*n.children[1]));
+      const Value left = eval(*n.children[0]);
+      const Value right = eval(*n.children[1]);
+      if (left.is_integer() && right.is_integer())
+        if (const std::optional<Value> r = integer_binary(n.op, left.integer(), right.integer())) return *r;
+      return apply_binary(rt_, n.op, left, right);
     }
     case NodeKind::And:
       if (!logical_operand(rt_, Operator::And, eval(*n.children[0]))) return Value(false);

@@ -58,8 +58,22 @@ class Value {
   Value(ArrayRef a);
   Value(ClosureRef c);
 
-  Value(const Value& other) { copy_from(other); }
-  Value(Value&& other) noexcept { move_from(std::move(other)); }
+  Value(const Value& other) {
+    if (other.is_plain()) {
+      word_ = other.word_;
+      tag_ = other.tag_;
+    } else {
+      copy_from(other);
+    }
+  }
+  Value(Value&& other) noexcept {
+    if (other.is_plain()) {
+      word_ = other.word_;
+      tag_ = other.tag_;
+    } else {
+      move_from(std::move(other));
+    }
+  }
   // A text's copy is made before this value lets go of its own, so running out of memory leaves
   // it as it was.
   Value& operator=(const Value& other) {
@@ -75,7 +89,12 @@ class Value {
   Value& operator=(Value&& other) noexcept {
     if (this == &other) return *this;
     if (!is_plain()) destroy();
-    move_from(std::move(other));
+    if (other.is_plain()) {
+      word_ = other.word_;
+      tag_ = other.tag_;
+    } else {
+      move_from(std::move(other));
+    }
     return *this;
   }
   ~Value() {
