@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         Program{"?? prints without a line end", "FUNCTION Main\n?? 'a', 1\n?? 'b'\n?\n?\n? 'c'\n", "a 1b\n\nc\n"},
         Program{"do with arguments calls a procedure",
                 "FUNCTION Main\nDO Show WITH 1, 'two'\nDO Show\nPROCEDURE Show(a, b)\n? a, b\n", "1 two\nNIL NIL\n"},
+        Program{"a continued line may start with *", "FUNCTION Main\nLOCAL x := 2 ;\n  * 3\n? x\n", "6\n"},
         Program{"a continued line and block comments",
                 "FUNCTION Main\nLOCAL total := 1 + ; /* a comment */\n  2 /* three\n  lines */\n? total\n", "3\n"},
         Program{"defined names and includes of defines",
@@ -142,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "FUNCTION Main\nLOCAL e\nBEGIN SEQUENCE\n? 1 + 'a'\nRECOVER USING e\n"
                 "? e[1], e[5], e[6], e[7], e[9]\nEND\n",
                 "1 BASE 1081 Argument error +\n"},
+        Program{"a sequence without recover lets an error go to the one around it",
+                "FUNCTION Main\nBEGIN SEQUENCE\nBEGIN SEQUENCE\nx := 'a' + 1\nEND\n? 'not here'\nRECOVER USING e\n"
+                "? 'outer got', e[9]\nEND\n",
+                "outer got +\n"},
         Program{"the innermost sequence recovers",
                 "FUNCTION Main\nBEGIN SEQUENCE\nBEGIN SEQUENCE\nBREAK 'inner'\nRECOVER USING e\n? 'inner got', e\nEND\n"
                 "BREAK 'outer'\nRECOVER USING e\n? 'outer got', e\nEND\n",

@@ -41,6 +41,7 @@ std::string_view first_word(std::string_view& rest) {
 std::vector<std::string> lines_without_comments(std::string_view source) {
   std::vector<std::string> lines;
   bool in_block = false;
+  bool continued = false;  // the line before ended with ";": a leading "*" is multiplication
   std::size_t start = 0;
   while (start <= source.size()) {
     std::size_t end = source.find('\n', start);
@@ -48,7 +49,7 @@ std::vector<std::string> lines_without_comments(std::string_view source) {
     std::string_view line = source.substr(start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
     std::string out;
-    if (in_block || trim(line).empty() || trim(line).front() != '*') {
+    if (in_block || continued || trim(line).empty() || trim(line).front() != '*') {
       char quote = '\0';
       for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
@@ -79,6 +80,7 @@ std::vector<std::string> lines_without_comments(std::string_view source) {
         out += c;
       }
     }
+    continued = trim(out).ends_with(';');
     lines.push_back(std::move(out));
     if (end == source.size()) break;
     start = end + 1;
