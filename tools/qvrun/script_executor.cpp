@@ -133,7 +133,8 @@ class Executor {
     }
   }
 
-  // The array as it is when the loop starts; a text goes character by character.
+  // The array itself, not a copy: elements added while the loop runs are met too. A text goes
+  // character by character.
   Flow loop_for_each(const Statement& s) {
     const Value values = run(s.expression);
     if (values.is_text()) {
@@ -179,6 +180,8 @@ class Executor {
     } catch (const SequenceBreak& b) {
       recovered = b.value;
     } catch (const RecoveredError& e) {
+      // Only a sequence that recovers takes an error; one without RECOVER lets it go outward.
+      if (!s.recovers) throw;
       recovered = error_record_value(e.record);
     }
     if (!s.recovers) return Flow::Next;
