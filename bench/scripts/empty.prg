@@ -1,0 +1,3 @@
+// Start-up reference: does nothing.
+FUNCTION Main
+RETURN NIL

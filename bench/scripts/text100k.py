@@ -1,0 +1,8 @@
+def main():
+    s = ""
+    for i in range(1, 100000 + 1):
+        s = s + "ab"
+    print(len(s))
+
+
+main()

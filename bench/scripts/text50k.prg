@@ -1,0 +1,7 @@
+FUNCTION Main
+  LOCAL i, s := ""
+  FOR i := 1 TO 50000
+    s := s + "ab"
+  NEXT
+  ? LEN(s)
+RETURN NIL
