@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3 python3-dbfread
   # dynamic calls
   libffi-dev
+  # line editing and history at qvrun's prompt
+  libedit-dev
   # the network gateway (standalone Asio, header-only)
   libasio-dev
   # GUI kit and video

@@ -194,7 +194,7 @@ TEST_F(QvrunCommand, WrongArgumentsAreExplainedWithStatusTwo) {
       {"a device", {"/dev/zero"}, "qvrun: /dev/zero" + not_regular},
       {"a link to a device", {to_zero}, "qvrun: " + to_zero + not_regular},
       {"a huge file", {huge}, "qvrun: " + huge + ": is larger than 8388608 bytes, too large for a script"},
-      {"no script", {}, "qvrun: no script given"},
+      {"-e without its expression", {"-e"}, "qvrun: -e needs an expression"},
       {"unknown option", {"--fast", unreadable}, "qvrun: unknown option --fast"},
       {"log option without a path", {"--error-log"}, "qvrun: --error-log needs a path"},
   };

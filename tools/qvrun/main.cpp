@@ -1,5 +1,6 @@
 // qvrun [OPTION...] FILE [ARG...]: loads a script of functions and calls its MAIN with the
-// arguments as texts.
+// arguments as texts. Without FILE, or with -i, reads statements from standard input (a prompt
+// at a terminal); with -e, shows one expression's value.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "line_reader.hpp"
+#include "one_expression.hpp"
+#include "prompt.hpp"
+#include "prompt_loader.hpp"
 #include "qv/error_handler.hpp"
 #include "qv/error_log_settings.hpp"
 #include "qv/framework.hpp"
@@ -27,6 +32,7 @@ namespace {
 constexpr int kFailedRun = 1;
 constexpr int kNotLoaded = 2;
 constexpr const char* kInstalledIncludeFolder = "share/qvrun/include";
+constexpr const char* kExpressionSourceName = "-e";
 
 // A script's log goes where it is run from, not beside this program: an installed qvrun sits in
 // a folder its users cannot write to.
@@ -53,6 +59,22 @@ qv::script::IncludeSearch include_search(const qv::qvrun::Command& command) {
   return search;
 }
 
+// What frames without a file of their own are named after.
+std::string source_name(const qv::qvrun::Command& command) {
+  if (command.action == qv::qvrun::Action::Evaluate) return kExpressionSourceName;
+  return command.script.empty() ? qv::qvrun::kPromptSourceName : command.script;
+}
+
+// The prompt, or the piped statements, once the script (if any) is loaded.
+int prompt(qv::Runtime& rt, const qv::qvrun::Command& command, const qv::script::ScriptProgram* script) {
+  qv::qvrun::PromptLoader loader(rt, std::cout, include_search(command));
+  if (script) loader.adopt(*script);
+  const bool interactive = qv::qvrun::standard_input_is_terminal();
+  const std::unique_ptr<qv::qvrun::LineReader> reader =
+      interactive ? qv::qvrun::terminal_reader() : qv::qvrun::stream_reader(std::cin);
+  return qv::qvrun::run_prompt(rt, *reader, loader, interactive);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,32 +86,48 @@ int main(int argc, char** argv) {
     case qv::qvrun::Action::Misuse:
       std::cerr << "qvrun: " << command.problem << "\n" << qv::qvrun::usage_text();
       return kNotLoaded;
-    case qv::qvrun::Action::Run: break;
+    case qv::qvrun::Action::Run:
+    case qv::qvrun::Action::Prompt:
+    case qv::qvrun::Action::Evaluate: break;
   }
 
-  const qv::qvrun::ScriptFile file = qv::qvrun::read_script_file(command.script);
-  if (!file.read) {
-    std::cerr << "qvrun: " << file.problem << "\n";
-    return kNotLoaded;
+  qv::qvrun::ScriptFile file;
+  if (!command.script.empty()) {
+    file = qv::qvrun::read_script_file(command.script);
+    if (!file.read) {
+      std::cerr << "qvrun: " << file.problem << "\n";
+      return kNotLoaded;
+    }
   }
 
   qv::TerminalConsole console;
   qv::Runtime rt(console);
-  rt.seams().gui.install(std::make_unique<qv::qvrun::TracebackKit>(rt.call_stack(), command.script));
+  rt.seams().gui.install(std::make_unique<qv::qvrun::TracebackKit>(rt.call_stack(), source_name(command)));
   qv::install_error_handler(rt);
   qv::set_error_log_file(rt, error_log_path(command));
+  int status = 0;
   try {
     qv::install_framework(rt);
     qv::qv_on(rt);
 
-    const qv::script::LoadResult loaded =
-        qv::script::load_script(rt, file.text, std::cout, command.script, include_search(command));
-    if (!loaded.program) {
-      std::fprintf(stderr, "%s\n", qv::script::load_error_text(command.script, loaded.error).c_str());
-      return kNotLoaded;
+    if (command.action == qv::qvrun::Action::Evaluate) {
+      status = qv::qvrun::show_expression(rt, command.expression, std::cout, std::cerr);
+    } else {
+      qv::script::LoadResult loaded;
+      if (!command.script.empty()) {
+        loaded = qv::script::load_script(rt, file.text, std::cout, command.script, include_search(command));
+        if (!loaded.program) {
+          std::fprintf(stderr, "%s\n", qv::script::load_error_text(command.script, loaded.error).c_str());
+          return kNotLoaded;
+        }
+      }
+      if (command.action == qv::qvrun::Action::Prompt) {
+        status = prompt(rt, command, loaded.program.get());
+      } else {
+        std::vector<qv::Value> args(command.script_arguments.begin(), command.script_arguments.end());
+        rt.call("MAIN", args);
+      }
     }
-    std::vector<qv::Value> args(command.script_arguments.begin(), command.script_arguments.end());
-    rt.call("MAIN", args);
   } catch (const qv::ErrorUnwind&) {
     std::cout.flush();
     return kFailedRun;
@@ -99,5 +137,5 @@ int main(int argc, char** argv) {
     qv::end_out_of_memory(rt, "qvrun");
   }
   std::cout.flush();
-  return 0;
+  return status;
 }

@@ -8,10 +8,26 @@
 
 namespace qv::script {
 
-namespace {
+bool register_functions(Runtime& rt, const std::shared_ptr<ScriptProgram>& program, const Replaceable& replaceable,
+                        LoadError& error) {
+  std::unordered_set<std::string> names;
+  for (const auto& fn : program->functions)
+    if ((rt.functions().contains(fn->name) && !(replaceable && replaceable(fn->name))) || !names.insert(fn->name).second) {
+      error = {std::string(fn->file), fn->line, "function " + fn->name + " is already defined"};
+      return false;
+    }
 
-// The STATICs' first values, in the order they are written; an error goes to the handler with
-// the STATIC's line as the frame.
+  for (const auto& fn : program->functions) {
+    std::shared_ptr<const ScriptProgram> keep = program;
+    std::shared_ptr<const ScriptFunction> function = fn;
+    rt.functions().set(fn->name, [keep, function](Runtime& r, Args args) {
+      return call_script_function(r, *keep, *function, args);
+    });
+    fn->frame_name = rt.functions().find(fn->name)->name;
+  }
+  return true;
+}
+
 void initialize_statics(Runtime& rt, const ScriptProgram& program) {
   for (const StaticInitializer& s : program.statics) {
     CallStack::Guard frame(rt.call_stack(), "STATIC");
@@ -19,8 +35,6 @@ void initialize_statics(Runtime& rt, const ScriptProgram& program) {
     *s.cell = rt.evaluator().run(s.value);
   }
 }
-
-}  // namespace
 
 LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out, const std::string& file_name,
                        const IncludeSearch& search) {
@@ -32,20 +46,7 @@ LoadResult load_script(Runtime& rt, std::string_view source, std::ostream& out, 
   // The lines view the file names; a swap keeps every element where it is.
   program->files.swap(preprocessed.files);
   if (!parse_statements(rt.variables(), preprocessed.lines, *program, error)) return {nullptr, error};
-
-  std::unordered_set<std::string> names;
-  for (const auto& fn : program->functions)
-    if (rt.functions().contains(fn->name) || !names.insert(fn->name).second)
-      return {nullptr, {std::string(fn->file), fn->line, "function " + fn->name + " is already defined"}};
-
-  for (const auto& fn : program->functions) {
-    std::shared_ptr<const ScriptProgram> keep = program;
-    std::shared_ptr<const ScriptFunction> function = fn;
-    rt.functions().add(fn->name, [keep, function](Runtime& r, Args args) {
-      return call_script_function(r, *keep, *function, args);
-    });
-    fn->frame_name = rt.functions().find(fn->name)->name;
-  }
+  if (!register_functions(rt, program, {}, error)) return {nullptr, error};
   initialize_statics(rt, *program);
   return {program, {}};
 }

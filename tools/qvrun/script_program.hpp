@@ -90,6 +90,9 @@ struct StaticInitializer {
 struct ScriptProgram {
   std::deque<std::string> files;  // every file read; statements view their names
   std::vector<std::shared_ptr<ScriptFunction>> functions;
+  // What was typed at qvrun's prompt outside any FUNCTION, run once as a function of its own
+  // (registered under no name); null for a script file.
+  std::shared_ptr<ScriptFunction> entry;
   std::vector<StaticInitializer> statics;
   std::ostream* out = nullptr;  // where "?" prints
 };

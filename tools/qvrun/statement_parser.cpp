@@ -93,6 +93,35 @@ bool continues_as_expression(std::string_view rest) {
   return rest.starts_with('=') && !rest.starts_with("==");
 }
 
+// What "=" can assign to: a name, then any bracketed indexes (a[1][2]).
+bool is_target(std::string_view text) {
+  std::size_t i = 0;
+  if (text.empty() || !is_name_start(text.front())) return false;
+  while (i < text.size() && is_name_char(text[i])) ++i;
+  const std::string_view indexes = trim(text.substr(i));
+  if (indexes.empty()) return true;
+  if (indexes.front() != '[' || indexes.back() != ']') return false;
+  // Only bracket groups may follow: nothing but blanks between them.
+  const std::size_t other = scan_top_level(indexes, [&](std::size_t at) { return indexes[at] != ' '; });
+  return other == std::string_view::npos;
+}
+
+// An expression statement that stores a value (n := 1, a[2] = 3, n++, --n, total += n), as
+// opposed to one the prompt shows the value of. A lone "=" assigns only after a target, as the
+// statement's compiler reads it.
+bool assigns(std::string_view text) {
+  static constexpr std::string_view kAssigning[] = {":=", "+=", "-=", "*=", "/=", "++", "--"};
+  const std::size_t at = scan_top_level(text, [&](std::size_t i) {
+    for (std::string_view a : kAssigning)
+      if (text.substr(i).starts_with(a)) return true;
+    if (text[i] != '=') return false;
+    const bool comparing = (i + 1 < text.size() && text[i + 1] == '=') ||
+                           (i > 0 && std::string_view("=<>!:").find(text[i - 1]) != std::string_view::npos);
+    return !comparing && is_target(trim(text.substr(0, i)));
+  });
+  return at != std::string_view::npos;
+}
+
 enum class OpenKind { If, Case, While, For, ForEach, Switch, Sequence };
 
 // A structure whose end has not been reached yet.
@@ -129,9 +158,11 @@ bool is_loop(OpenKind kind) { return kind == OpenKind::While || kind == OpenKind
 
 class StatementParser {
  public:
-  StatementParser(VariableRegistry& variables, ScriptProgram& program) : variables_(variables), program_(program) {}
+  StatementParser(VariableRegistry& variables, ScriptProgram& program, bool prompt)
+      : variables_(variables), program_(program), prompt_(prompt) {}
 
   void parse(const std::vector<SourceLine>& lines) {
+    if (prompt_) start_entry(lines);
     for (const SourceLine& line : lines) {
       file_ = line.file;
       line_ = line.number;
@@ -235,6 +266,10 @@ class StatementParser {
 
   void expression_statement(std::string_view text) {
     current();
+    if (in_entry() && open_.empty() && !assigns(text)) {
+      add(StatementKind::Print).values.push_back(expression(text));
+      return;
+    }
     add(StatementKind::Expression).expression = expression(text, true);
   }
 
@@ -249,6 +284,28 @@ class StatementParser {
   }
 
   // --- functions and declarations ------------------------------------------------------------
+
+  // The prompt's statements outside any FUNCTION, compiled as a function of their own.
+  void start_entry(const std::vector<SourceLine>& lines) {
+    auto entry = std::make_shared<ScriptFunction>();
+    entry->name = kPromptEntryName;
+    entry->frame_name = entry->name;
+    if (!lines.empty()) {
+      entry->file = lines.front().file;
+      entry->line = lines.front().number;
+    }
+    scope_ = std::make_unique<FunctionScope>(file_scope_);
+    function_ = entry;
+    program_.entry = std::move(entry);
+  }
+
+  bool in_entry() const { return prompt_ && function_ && function_ == program_.entry; }
+
+  void refuse_in_entry(std::string_view word) const {
+    if (in_entry())
+      fail(std::string(word) + " belongs in a FUNCTION: at the prompt assign the variable (name := value), "
+                               "it stays until qvrun ends");
+  }
 
   void header(std::string_view rest) {
     close_function();
@@ -302,6 +359,7 @@ class StatementParser {
 
   void locals(std::string_view rest) {
     current();
+    refuse_in_entry("LOCAL");
     if (rest.empty()) fail("LOCAL needs a name");
     for (std::string_view item : split_list(rest)) {
       const Declared d = declared(item, "LOCAL");
@@ -315,6 +373,7 @@ class StatementParser {
   void statics(std::string_view rest) {
     const Words w = split_first_word(rest);
     if (w.first == "FUNCTION" || w.first == "PROCEDURE") return header(w.rest);
+    refuse_in_entry("STATIC");
     if (rest.empty()) fail("STATIC needs a name");
     for (std::string_view item : split_list(rest)) {
       const Declared d = declared(item, "STATIC");
@@ -342,6 +401,7 @@ class StatementParser {
   void memvars(StatementKind kind, std::string_view rest) {
     const char* word = kind == StatementKind::Private ? "PRIVATE" : "PUBLIC";
     current();
+    if (kind == StatementKind::Private) refuse_in_entry(word);
     if (rest.empty()) fail(std::string(word) + " needs a name");
     Statement& s = add(kind);
     for (std::string_view item : split_list(rest)) {
@@ -561,6 +621,7 @@ class StatementParser {
 
   VariableRegistry& variables_;
   ScriptProgram& program_;
+  bool prompt_;
   FileScope file_scope_;
   std::unique_ptr<FunctionScope> scope_;
   std::shared_ptr<ScriptFunction> function_;
@@ -571,15 +632,55 @@ class StatementParser {
 
 }  // namespace
 
-bool parse_statements(VariableRegistry& variables, const std::vector<SourceLine>& lines, ScriptProgram& program,
-                      LoadError& error) {
+namespace {
+
+bool parse(VariableRegistry& variables, const std::vector<SourceLine>& lines, ScriptProgram& program, LoadError& error,
+           bool prompt) {
   try {
-    StatementParser(variables, program).parse(lines);
+    StatementParser(variables, program, prompt).parse(lines);
     return true;
   } catch (const Failure& f) {
     error = {std::string(f.file), f.line, f.message};
     return false;
   }
+}
+
+}  // namespace
+
+int block_depth_change(std::string_view line) {
+  static constexpr std::string_view kOpening[] = {"IF", "WHILE", "FOR", "SWITCH", "BEGIN"};
+  static constexpr std::string_view kEnding[] = {"ENDIF", "ENDDO",     "ENDCASE", "NEXT",
+                                                 "ENDFOR", "ENDSWITCH", "END",     "ENDSEQUENCE"};
+  line = trim(line);
+  if (line.starts_with('?')) return 0;
+  const Words w = split_first_word(line);
+  if (w.first.empty() || continues_as_expression(w.rest)) return 0;
+  if (w.first == "DO") {
+    const std::string second = split_first_word(w.rest).first;
+    return second == "WHILE" || second == "CASE" ? 1 : 0;
+  }
+  for (std::string_view word : kOpening)
+    if (w.first == word) return 1;
+  for (std::string_view word : kEnding)
+    if (w.first == word) return -1;
+  return 0;
+}
+
+bool starts_function(std::string_view line) {
+  Words w = split_first_word(trim(line));
+  if (continues_as_expression(w.rest)) return false;
+  if (w.first == "STATIC") w = split_first_word(w.rest);
+  return w.first == "FUNCTION" || w.first == "PROCEDURE";
+}
+
+bool parse_statements(VariableRegistry& variables, const std::vector<SourceLine>& lines, ScriptProgram& program,
+                      LoadError& error) {
+  return parse(variables, lines, program, error, false);
+}
+
+bool parse_prompt_statements(VariableRegistry& variables, const std::vector<SourceLine>& lines,
+                             ScriptProgram& program, LoadError& error) {
+  return parse(variables, lines, program, error, true);
 }
 
 }  // namespace qv::script
