@@ -1,48 +1,52 @@
 * A stand-in for the gateway server "TCPIP" at storage level 2: it accepts the socket client's
 * connect request in its receive veto, prints every data block and command veto that arrives,
 * and stops once the connection is closed.
+#include "qv.ch"
+
+// Shared with the callbacks the fire loop makes.
+STATIC ready := .F., opened := .F., seen := 0
+
 FUNCTION MAIN(path)
-READY := .F.
-OPENED := .F.
-SEEN := 0
-QV_SVSL("2")
+LOCAL commands := {"CONNECT", "SENDDATA", "SENDVETO", "CLOSE"}, command
+QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER("TCPIP", "Gateway", "GW")
-QV_FLAG := 1
-QV_FLAG2 := 1
-QV_FLAG3 := 1
-QV_NEWATOM("Inbox")
-QV_NEWSHELL("Data")
-QV_NEWSUBSHELL("Blocks")
-QV_FLAG := 4
-QV_FLAG3 := 3
+QV_FLAG := QV_MODE_DATA
+QV_FLAG2 := QV_MODE_VESSELS
+QV_FLAG3 := QV_MODE_NO_SECTION
+DECLARE_INBOX()
+QV_FLAG := QV_MODE_DATA_CLOSED
+QV_FLAG3 := QV_MODE_VETOS
 DECLARE_VETO("Receive")
-DECLARE_VETO("CONNECT")
-DECLARE_VETO("SENDDATA")
-DECLARE_VETO("SENDVETO")
-DECLARE_VETO("CLOSE")
+FOR EACH command IN commands
+  DECLARE_VETO(command)
+NEXT
 QV_NEWCHANNEL("Input")
-QV_NEWATOM("Inbox")
-QV_NEWSHELL("Data")
-QV_NEWSUBSHELL("Blocks")
-QV_FLAG3 := 1
+DECLARE_INBOX()
+QV_FLAG3 := QV_MODE_NO_SECTION
 QV_RECVETO("Receive")
 QV_SICH("Input")
 QV_NEWR("ONRECEIVE()", "Circuits\Vetos\In\Receive")
-QV_NEWR("ONCOMMAND('CONNECT')", "Circuits\Vetos\In\CONNECT")
-QV_NEWR("ONCOMMAND('SENDDATA')", "Circuits\Vetos\In\SENDDATA")
-QV_NEWR("ONCOMMAND('SENDVETO')", "Circuits\Vetos\In\SENDVETO")
-QV_NEWR("ONCOMMAND('CLOSE')", "Circuits\Vetos\In\CLOSE")
-QV_FLAG3 := 2
+FOR EACH command IN commands
+  QV_NEWR("ONCOMMAND('" + command + "')", "Circuits\Vetos\In\" + command)
+NEXT
+QV_FLAG3 := QV_MODE_CIRCUITS
 QV_NEWCIRCUIT("Main")
 QV_MSWITCH("ON")
 QV_NEWBRANCH("Main")
 QV_BSWITCH("ON")
 QV_NRESIS("Tick")
-QV_FLAG3 := 1
+QV_FLAG3 := QV_MODE_NO_SECTION
 QV_NEWR("TICK()", "Circuits\Main\Main\Tick")
 QV_FIREON()
 ? "stopped"
+RETURN NIL
+
+* Makes the place Inbox\Data\Blocks in the data section, or names it for the newest channel.
+PROCEDURE DECLARE_INBOX
+QV_NEWATOM("Inbox")
+QV_NEWSHELL("Data")
+QV_NEWSUBSHELL("Blocks")
 RETURN NIL
 
 PROCEDURE DECLARE_VETO(vname)
@@ -54,20 +58,21 @@ RETURN NIL
 
 * The first pass prints "ready": the first poll is done, so records written from now on are read.
 FUNCTION TICK
-IF !READY
-  READY := .T.
+LOCAL i
+IF !ready
+  ready := .T.
   ? "ready"
 ENDIF
-DO WHILE SEEN < LEN(QV_VARS)
-  SEEN := SEEN + 1
-  IF QV_VARS[SEEN][1] == QV_AS .AND. QV_VARS[SEEN][7] == "DATA_BLOCK"
-    ? "data", QV_VARS[SEEN][8]
+FOR i := seen + 1 TO LEN(QV_VARS)
+  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
+    ? "data", QV_VARS[i][QV_VAR_VALUE]
   ENDIF
-ENDDO
-IF LEN(QV_SERVERS[QV_AS][29]) > 0
-  OPENED := .T.
+NEXT
+seen := LEN(QV_VARS)
+IF !EMPTY(QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS])
+  opened := .T.
 ENDIF
-IF OPENED .AND. LEN(QV_SERVERS[QV_AS][29]) == 0
+IF opened .AND. EMPTY(QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS])
   ? "closed"
   QV_SHUTDOWN()
 ENDIF

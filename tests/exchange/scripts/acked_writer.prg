@@ -3,60 +3,68 @@
 * network-error flag when the send said it failed. Block I reads NAME-I: followed
 * by I's digits repeated, so a reader can tell a whole block from a torn or changed one. PACE,
 * in hundredths of a second, spaces the sends; with a pace each send is announced by "send I".
-FUNCTION MAIN(path, partner, count_arg, name, pace_arg)
-COUNT := VAL(count_arg)
-PACE := VAL(IIF(pace_arg == NIL, "0", pace_arg)) / 100
-QV_SVSL("2")
+#include "qv.ch"
+
+// A block fills up to this many characters with whole repeats of its digits.
+#define BLOCK_LENGTH 200
+#define HUNDREDTHS_PER_SECOND 100
+
+// Shared with the callback the fire loop makes.
+STATIC count, pace
+
+FUNCTION MAIN(path, partner, countArg, name, paceArg)
+count := VAL(countArg)
+pace := IIF(paceArg == NIL, 0, VAL(paceArg)) / HUNDREDTHS_PER_SECOND
+QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER(name, "Master", "C1")
-QV_FLAG := 4
-QV_FLAG3 := 4
+QV_FLAG := QV_MODE_DATA_CLOSED
+QV_FLAG3 := QV_MODE_CONNECTIONS
 QV_NEWCONNECTION("Link")
 QV_NEWATOM("Handle")
 QV_NEWSHELL("Handle")
 QV_NEWSUBSHELL("Handle")
-QV_CONSET("Link", 8)
+QV_CONSET("Link", QV_CONSET_VARIABLE)
 QV_CONSERVER(partner)
-QV_FLAG3 := 2
+QV_FLAG3 := QV_MODE_CIRCUITS
 QV_NEWCIRCUIT("Main")
 QV_MSWITCH("ON")
 QV_NEWBRANCH("Main")
 QV_BSWITCH("ON")
 QV_NRESIS("Tick")
-QV_FLAG3 := 1
+QV_FLAG3 := QV_MODE_NO_SECTION
 QV_NEWR("TICK()", "Circuits\Main\Main\Tick")
 QV_FIREON()
 ? "stopped"
 RETURN NIL
 
 FUNCTION TICK
+LOCAL i
 QV_SCC("Handle", "Handle", "Handle", "Link")
 QV_CCONNECT()
-? "connection", QV_SERVERS[QV_AS][30]
-I := 0
-DO WHILE I < COUNT
-  I := I + 1
-  IF PACE > 0
+? "connection", QV_ACTIVE_SERVER[QV_SERVER_CURRENT_CONNECTION]
+FOR i := 1 TO count
+  IF pace > 0
     AWAIT_PACE()
-    ? "send", I
+    ? "send", i
   ENDIF
-  IF VALTYPE(QV_CSD(BLOCK(I))) == "L"
-    ? "failed", I, NETERR()
+  IF VALTYPE(QV_CSD(BLOCK(i))) == "L"
+    ? "failed", i, NETERR()
   ELSE
-    ? "ack", I
+    ? "ack", i
   ENDIF
-ENDDO
+NEXT
 QV_SHUTDOWN()
 RETURN NIL
 
 FUNCTION BLOCK(i)
-HEAD := ALLTRIM(QV_SERVERS[QV_AS][1]) + "-" + LTRIM(STR(i)) + ":"
-DIGITS := LTRIM(STR(i))
-RETURN HEAD + REPLICATE(DIGITS, INT((200 - LEN(HEAD)) / LEN(DIGITS)))
+LOCAL head := ALLTRIM(QV_ACTIVE_SERVER[QV_SERVER_NAME]) + "-" + LTRIM(STR(i)) + ":"
+LOCAL digits := LTRIM(STR(i))
+RETURN head + REPLICATE(digits, INT((BLOCK_LENGTH - LEN(head)) / LEN(digits)))
 
-* No sleep is at hand: spin on the clock (hundredths, wrapping at midnight).
+* No sleep is at hand: spin on the clock (seconds, wrapping at midnight).
 PROCEDURE AWAIT_PACE
-FROM := SECONDS()
-DO WHILE SECONDS() >= FROM .AND. SECONDS() < FROM + PACE
+LOCAL from := SECONDS()
+DO WHILE SECONDS() >= from .AND. SECONDS() < from + pace
 ENDDO
 RETURN NIL

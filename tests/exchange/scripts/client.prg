@@ -3,116 +3,138 @@
 * waits for the echo and the veto "Pong", then sends the veto "Quit" and disconnects; "once" sends
 * "hello" and disconnects; "write" sends COUNT data blocks NAME-1, NAME-2, ...; "bounce" sends a
 * block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects.
-FUNCTION MAIN(path, partners, mode_arg, count_arg, name)
-MODE := IIF(mode_arg == NIL, "talk", mode_arg)
-COUNT := VAL(IIF(count_arg == NIL, "0", count_arg))
-QV_SVSL("2")
+#include "qv.ch"
+
+// Shared with the callbacks the fire loop makes.
+STATIC mode, count
+STATIC started := .F., pong := .F., seen := 0, echo := "", bounced := 0
+
+FUNCTION MAIN(path, partners, modeArg, countArg, name)
+LOCAL partner
+mode := IIF(modeArg == NIL, "talk", modeArg)
+count := IIF(countArg == NIL, 0, VAL(countArg))
+QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER(IIF(name == NIL, "Client", name), "Master", "C1")
-QV_FLAG := 1
-QV_FLAG2 := 1
-QV_FLAG3 := 1
-QV_NEWATOM("Inbox")
-QV_NEWSHELL("Data")
-QV_NEWSUBSHELL("Blocks")
-QV_FLAG := 4
-QV_FLAG3 := 3
-QV_NEWVETO("Receive")
-QV_NEWCIRCUIT("Vetos")
-QV_NEWBRANCH("In")
-QV_NRESIS("Receive")
-QV_NEWVETO("Pong")
-QV_NEWCIRCUIT("Vetos")
-QV_NEWBRANCH("In")
-QV_NRESIS("Pong")
+QV_FLAG := QV_MODE_DATA
+QV_FLAG2 := QV_MODE_VESSELS
+QV_FLAG3 := QV_MODE_NO_SECTION
+DECLARE_INBOX()
+QV_FLAG := QV_MODE_DATA_CLOSED
+QV_FLAG3 := QV_MODE_VETOS
+DECLARE_VETO("Receive")
+DECLARE_VETO("Pong")
 QV_NEWCHANNEL("Input")
-QV_NEWATOM("Inbox")
-QV_NEWSHELL("Data")
-QV_NEWSUBSHELL("Blocks")
-QV_FLAG3 := 4
+DECLARE_INBOX()
+QV_FLAG3 := QV_MODE_CONNECTIONS
 QV_NEWCONNECTION("Link")
 QV_NEWATOM("Handle")
 QV_NEWSHELL("Handle")
 QV_NEWSUBSHELL("Handle")
-QV_CONSET("Link", 8)
-REST := ALLTRIM(partners) + " "
-DO WHILE LEN(REST) > 0
-  QV_CONSERVER(LEFT(REST, AT(" ", REST) - 1))
-  REST := LTRIM(SUBSTR(REST, AT(" ", REST) + 1))
-ENDDO
-QV_FLAG3 := 2
+QV_CONSET("Link", QV_CONSET_VARIABLE)
+FOR EACH partner IN WORDS(partners)
+  QV_CONSERVER(partner)
+NEXT
+QV_FLAG3 := QV_MODE_CIRCUITS
 QV_NEWCIRCUIT("Main")
 QV_MSWITCH("ON")
 QV_NEWBRANCH("Main")
 QV_BSWITCH("ON")
 QV_NRESIS("Tick")
-QV_FLAG3 := 1
+QV_FLAG3 := QV_MODE_NO_SECTION
 QV_RECVETO("Receive")
 QV_SICH("Input")
 QV_NEWR("ONRECEIVE()", "Circuits\Vetos\In\Receive")
 QV_NEWR("ONPONG()", "Circuits\Vetos\In\Pong")
 QV_NEWR("TICK()", "Circuits\Main\Main\Tick")
-STARTED := .F.
-PONG := .F.
-SEEN := 0
-ECHO := ""
 QV_FIREON()
 ? "stopped"
 RETURN NIL
 
+* Makes the place Inbox\Data\Blocks in the data section, or names it for the newest channel.
+PROCEDURE DECLARE_INBOX
+QV_NEWATOM("Inbox")
+QV_NEWSHELL("Data")
+QV_NEWSUBSHELL("Blocks")
+RETURN NIL
+
+PROCEDURE DECLARE_VETO(vname)
+QV_NEWVETO(vname)
+QV_NEWCIRCUIT("Vetos")
+QV_NEWBRANCH("In")
+QV_NRESIS(vname)
+RETURN NIL
+
+* The blank-separated words of a text.
+FUNCTION WORDS(text)
+LOCAL words := {}, rest := ALLTRIM(text) + " "
+DO WHILE LEN(rest) > 0
+  AADD(words, LEFT(rest, AT(" ", rest) - 1))
+  rest := LTRIM(SUBSTR(rest, AT(" ", rest) + 1))
+ENDDO
+RETURN words
+
 FUNCTION TICK
-IF !STARTED
-  STARTED := .T.
+LOCAL i, block
+IF !started
+  started := .T.
   QV_SCC("Handle", "Handle", "Handle", "Link")
   QV_CCONNECT()
-  ? "connection", QV_SERVERS[QV_AS][30], QV_SERVERS[QV_AS][29]
-  IF MODE == "write"
-    I := 0
-    DO WHILE I < COUNT
-      I := I + 1
-      QV_CSD(ALLTRIM(QV_SERVERS[QV_AS][1]) + "-" + LTRIM(STR(I)))
-    ENDDO
+  ? "connection", QV_ACTIVE_SERVER[QV_SERVER_CURRENT_CONNECTION], QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS]
+  DO CASE
+  CASE mode == "write"
+    FOR i := 1 TO count
+      QV_CSD(ALLTRIM(QV_ACTIVE_SERVER[QV_SERVER_NAME]) + "-" + LTRIM(STR(i)))
+    NEXT
     QV_SHUTDOWN()
     RETURN NIL
-  ENDIF
-  IF MODE == "bounce"
-    BOUNCED := 0
+  CASE mode == "bounce"
     QV_CSD("b-1")
     RETURN NIL
-  ENDIF
-  QV_CSD("hello")
-  IF MODE == "once"
+  CASE mode == "once"
+    QV_CSD("hello")
     QV_CDISCONNECT()
     QV_SHUTDOWN()
     RETURN NIL
-  ENDIF
+  ENDCASE
+  QV_CSD("hello")
   QV_CSV("Ping")
 ENDIF
-DO WHILE SEEN < LEN(QV_VARS)
-  SEEN := SEEN + 1
-  IF QV_VARS[SEEN][7] == "DATA_BLOCK"
-    ECHO := QV_VARS[SEEN][8]
-    IF MODE == "bounce"
-      BOUNCED := BOUNCED + 1
-      IF BOUNCED < COUNT
-        QV_CSD("b-" + LTRIM(STR(BOUNCED + 1)))
-      ELSE
-        ? "bounced", BOUNCED
-        QV_CSV("Quit")
-        QV_CDISCONNECT()
-        QV_SHUTDOWN()
-      ENDIF
+FOR EACH block IN ARRIVED()
+  echo := block
+  IF mode == "bounce"
+    bounced++
+    IF bounced < count
+      QV_CSD("b-" + LTRIM(STR(bounced + 1)))
     ELSE
-      ? "data", ECHO
+      ? "bounced", bounced
+      QUIT_PARTNERS()
     ENDIF
+  ELSE
+    ? "data", echo
   ENDIF
-ENDDO
-IF PONG .AND. !EMPTY(ECHO)
-  QV_CSV("Quit")
-  QV_CDISCONNECT()
-  QV_SHUTDOWN()
+NEXT
+IF pong .AND. !EMPTY(echo)
+  QUIT_PARTNERS()
 ENDIF
 RETURN NIL
+
+PROCEDURE QUIT_PARTNERS
+QV_CSV("Quit")
+QV_CDISCONNECT()
+QV_SHUTDOWN()
+RETURN NIL
+
+* The data blocks that reached this server since the last call, oldest first.
+FUNCTION ARRIVED
+LOCAL blocks := {}, i
+FOR i := seen + 1 TO LEN(QV_VARS)
+  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
+    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
+  ENDIF
+NEXT
+seen := LEN(QV_VARS)
+RETURN blocks
 
 FUNCTION ONRECEIVE
 IF QV_RTSV()
@@ -121,5 +143,5 @@ ENDIF
 RETURN NIL
 
 FUNCTION ONPONG
-PONG := .T.
+pong := .T.
 RETURN NIL

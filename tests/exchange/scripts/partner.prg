@@ -2,53 +2,59 @@
 * block back as "echo:" + block, answers the veto "Ping" with the veto "Pong", and stops after
 * the veto "Quit" once its connections are closed, after LIMIT data blocks, or once it has
 * examined STOPAT records. MODE "echo" echoes, "count" only counts, "refuse" refuses.
-FUNCTION MAIN(path, name, mode_arg, limit_arg, stopat_arg)
-MODE := mode_arg
-LIMIT := VAL(IIF(limit_arg == NIL, "0", limit_arg))
-STOPAT := VAL(IIF(stopat_arg == NIL, "0", stopat_arg))
-READY := .F.
-QUITTING := .F.
-SEEN := 0
-RECEIVED := 0
-QV_SVSL("2")
+#include "qv.ch"
+
+// Shared with the callbacks the fire loop makes.
+STATIC mode, limit, stopAt
+STATIC ready := .F., quitting := .F., seen := 0, received := 0
+
+FUNCTION MAIN(path, name, modeArg, limitArg, stopAtArg)
+mode := modeArg
+limit := IIF(limitArg == NIL, 0, VAL(limitArg))
+stopAt := IIF(stopAtArg == NIL, 0, VAL(stopAtArg))
+QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER(name, "Slave", "P1")
 DECLARE_PLACES()
-QV_FLAG3 := 2
+QV_FLAG3 := QV_MODE_CIRCUITS
 QV_NEWCIRCUIT("Main")
 QV_MSWITCH("ON")
 QV_NEWBRANCH("Main")
 QV_BSWITCH("ON")
 QV_NRESIS("Tick")
-QV_FLAG3 := 1
+QV_FLAG3 := QV_MODE_NO_SECTION
 QV_NEWR("TICK()", "Circuits\Main\Main\Tick")
 QV_FIREON()
-? "stopped", RECEIVED
+? "stopped", received
 RETURN NIL
 
 * The data section, the vetos Receive, Ping and Quit, and the input channel.
 PROCEDURE DECLARE_PLACES
-QV_FLAG := 1
-QV_FLAG2 := 1
-QV_FLAG3 := 1
-QV_NEWATOM("Inbox")
-QV_NEWSHELL("Data")
-QV_NEWSUBSHELL("Blocks")
-QV_FLAG := 4
-QV_FLAG3 := 3
-DECLARE_VETO("Receive")
-DECLARE_VETO("Ping")
-DECLARE_VETO("Quit")
+LOCAL veto
+QV_FLAG := QV_MODE_DATA
+QV_FLAG2 := QV_MODE_VESSELS
+QV_FLAG3 := QV_MODE_NO_SECTION
+DECLARE_INBOX()
+QV_FLAG := QV_MODE_DATA_CLOSED
+QV_FLAG3 := QV_MODE_VETOS
+FOR EACH veto IN {"Receive", "Ping", "Quit"}
+  DECLARE_VETO(veto)
+NEXT
 QV_NEWCHANNEL("Input")
-QV_NEWATOM("Inbox")
-QV_NEWSHELL("Data")
-QV_NEWSUBSHELL("Blocks")
-QV_FLAG3 := 1
+DECLARE_INBOX()
+QV_FLAG3 := QV_MODE_NO_SECTION
 QV_RECVETO("Receive")
 QV_SICH("Input")
 QV_NEWR("ONRECEIVE()", "Circuits\Vetos\In\Receive")
 QV_NEWR("ONPING()", "Circuits\Vetos\In\Ping")
 QV_NEWR("ONQUIT()", "Circuits\Vetos\In\Quit")
+RETURN NIL
+
+* Makes the place Inbox\Data\Blocks in the data section, or names it for the newest channel.
+PROCEDURE DECLARE_INBOX
+QV_NEWATOM("Inbox")
+QV_NEWSHELL("Data")
+QV_NEWSUBSHELL("Blocks")
 RETURN NIL
 
 PROCEDURE DECLARE_VETO(vname)
@@ -59,35 +65,44 @@ QV_NRESIS(vname)
 RETURN NIL
 
 FUNCTION TICK
-IF !READY
-  READY := .T.
+LOCAL block
+IF !ready
+  ready := .T.
   ? "ready"
 ENDIF
-DO WHILE SEEN < LEN(QV_VARS)
-  SEEN := SEEN + 1
-  IF QV_VARS[SEEN][1] == QV_AS .AND. QV_VARS[SEEN][7] == "DATA_BLOCK"
-    RECEIVED := RECEIVED + 1
-    IF MODE == "echo"
-      ? "data", QV_VARS[SEEN][8]
-      QV_CSD("echo:" + QV_VARS[SEEN][8])
-    ENDIF
+FOR EACH block IN ARRIVED()
+  received++
+  IF mode == "echo"
+    ? "data", block
+    QV_CSD("echo:" + block)
   ENDIF
-ENDDO
-IF LIMIT > 0 .AND. RECEIVED >= LIMIT
+NEXT
+IF limit > 0 .AND. received >= limit
   QV_SHUTDOWN()
 ENDIF
-IF STOPAT > 0 .AND. QV_SERVERS[QV_AS][27] >= STOPAT
+IF stopAt > 0 .AND. QV_ACTIVE_SERVER[QV_SERVER_RECORDS_EXAMINED] >= stopAt
   QV_SHUTDOWN()
 ENDIF
-IF QUITTING .AND. LEN(QV_SERVERS[QV_AS][29]) == 0
+IF quitting .AND. EMPTY(QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS])
   QV_SHUTDOWN()
 ENDIF
 RETURN NIL
 
+* The data blocks that reached this server since the last call, oldest first.
+FUNCTION ARRIVED
+LOCAL blocks := {}, i
+FOR i := seen + 1 TO LEN(QV_VARS)
+  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
+    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
+  ENDIF
+NEXT
+seen := LEN(QV_VARS)
+RETURN blocks
+
 FUNCTION ONRECEIVE
 IF QV_RTCON()
   ? "connect from", ALLTRIM(QV_GSSNAME()), ALLTRIM(QV_GSSTYPE()), ALLTRIM(QV_GSSEV())
-  IF MODE == "refuse"
+  IF mode == "refuse"
     QV_REFCON()
   ELSE
     QV_ACCCON()
@@ -103,5 +118,5 @@ QV_CSV("Pong")
 RETURN NIL
 
 FUNCTION ONQUIT
-QUITTING := .T.
+quitting := .T.
 RETURN NIL

@@ -1,6 +1,6 @@
-// qv.ch: names for the numbers of the runtime, so scripts say what they mean.
-// #include "qv.ch" finds it beside qvrun (bin/../share/qvrun/include). The values are those of
-// the runtime's C++ headers; the examples test checks them against those headers.
+// qv.ch: names for the runtime's numbers, so that scripts say what they mean. qvrun finds it in
+// share/qvrun/include beside its own folder (bin/../share/qvrun/include). Each value is that of
+// the runtime's C++ constant; tests/tools/examples_test.cpp holds the two together.
 
 #ifndef QV_CH
 #define QV_CH

@@ -1,0 +1,31 @@
+* The job queue's worker: answers every job (a number) with its square and stops once its
+* clients have gone. Usage: qvrun worker.prg FOLDER
+#include "qv.ch"
+
+STATIC ready := .F., served := .F., handled := 0
+
+FUNCTION MAIN(folder)
+DECLARE_SERVER(folder, "Worker", "Slave")
+RUN_SERVER()
+? "stopped after", handled, "jobs"
+RETURN NIL
+
+FUNCTION TICK
+LOCAL job, connected := QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS]
+IF !ready
+  ready := .T.
+  ? "ready"  // polling: jobs sent from now on are seen
+ENDIF
+FOR EACH job IN ARRIVED()
+  ? "job", job
+  QV_CSD(job + " squared is " + LTRIM(STR(VAL(job) * VAL(job))))
+  handled++
+NEXT
+served := served .OR. !EMPTY(connected)
+IF served .AND. EMPTY(connected)
+  QV_SHUTDOWN()
+ENDIF
+RETURN NIL
+
+// DECLARE_SERVER, RUN_SERVER and ARRIVED: the set-up both programs share.
+#include "jobqueue.ch"
