@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3 python3-dbfread
   # dynamic calls
   libffi-dev
+  # the script benchmark's references (bench/script_bench.py)
+  lua5.4
   # line editing and history at qvrun's prompt
   libedit-dev
   # the network gateway (standalone Asio, header-only)

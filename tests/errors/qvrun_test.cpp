@@ -31,13 +31,15 @@ struct MovieScript {
 
 MovieScript movie_script(const std::string& failing) {
   std::vector<std::string> lines{
-      "FUNCTION Main(logpath, marker)",
+      "FUNCTION Main(logpath, marker_text)",
       "  _SETERRORLOGFILE(logpath)",
       "  QV_NEWSERVER(\"Server1\", \"Slave\", \"000\")",
       "  QV_NEWR(\"WIN32EVENTS()\", \"WIN32EVENTS\")",
       "  QV_NEWR(" + quoted(kMainCallText) + ", " + quoted(kMainAddress) + ")",
       "",  // the base line, filled in below
       "  QV_ESAGOAL(" + quoted(kMainAddress) + ", \"Main\")",
+      // The resistance reads the marker: parameters are local, so it is made process-wide.
+      "  PUBLIC marker := marker_text",
   };
   const std::size_t base_line_index = 5;
   for (const StepRow& row : kMovieStepRows)

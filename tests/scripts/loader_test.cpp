@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"for without to", "FUNCTION Main\nFOR i := 1\nNEXT", 2, "FOR needs TO"},
         BadScript{"for each without in", "FUNCTION Main\nFOR EACH x\nNEXT", 2, "FOR EACH needs IN"},
         BadScript{"next without for", "FUNCTION Main\nNEXT", 2, "NEXT without FOR"},
+        BadScript{"next with more", "FUNCTION Main\nFOR i := 1 TO 2\nNEXT i junk", 3,
+                  "NEXT takes only the loop's variable after it"},
         BadScript{"unclosed case", "FUNCTION Main\nDO CASE\nCASE .T.\n", 2, "DO CASE without ENDCASE"},
         BadScript{"before case", "FUNCTION Main\nDO CASE\n? 1\nENDCASE", 3, "statement before the first CASE of DO CASE"},
         BadScript{"case after otherwise", "FUNCTION Main\nDO CASE\nOTHERWISE\nCASE .T.\nENDCASE", 4, "CASE after OTHERWISE"},

@@ -96,6 +96,14 @@ TEST_F(QvrunCommand, TracebackNamesTheFileAsGivenLikeALoadError) {
   EXPECT_EQ(broken.err.rfind("broken.prg:2: ", 0), 0u) << broken.err;
 }
 
+TEST_F(QvrunCommand, AScriptWithoutMainDoesNotLoad) {
+  script("helpers.prg", "FUNCTION Helper\nRETURN NIL\n");
+  const Finished r = qvrun({"helpers.prg"});
+  EXPECT_EQ(r.status, kNotLoaded);
+  EXPECT_EQ(r.err, "helpers.prg: no FUNCTION MAIN or PROCEDURE MAIN to call\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file(kLogName)));
+}
+
 TEST_F(QvrunCommand, ErrorLogGoesWhereTheUserSays) {
   std::filesystem::create_directories(dir.path() / "logs");
   struct Case {

@@ -124,6 +124,11 @@ int main(int argc, char** argv) {
       if (command.action == qv::qvrun::Action::Prompt) {
         status = prompt(rt, command, loaded.program.get());
       } else {
+        // A script without MAIN cannot run: a load error, not a run-time one.
+        if (!rt.functions().contains("MAIN")) {
+          std::fprintf(stderr, "%s: no FUNCTION MAIN or PROCEDURE MAIN to call\n", command.script.c_str());
+          return kNotLoaded;
+        }
         std::vector<qv::Value> args(command.script_arguments.begin(), command.script_arguments.end());
         rt.call("MAIN", args);
       }

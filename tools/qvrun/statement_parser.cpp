@@ -549,6 +549,10 @@ class StatementParser {
   void close_for(const Words& w) {
     if (open_.empty() || (open_.back().kind != OpenKind::For && open_.back().kind != OpenKind::ForEach))
       fail(w.first + " without FOR");
+    // NEXT may name its counter, and nothing else.
+    const Words counter = split_first_word(w.rest);
+    if (!counter.rest.empty() || (!w.rest.empty() && (counter.first.empty() || !is_name_start(counter.first.front()))))
+      fail(w.first + " takes only the loop's variable after it");
     open_.pop_back();
   }
 
