@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "civil_date.hpp"
 #include "limits.hpp"
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
@@ -16,28 +17,6 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kDateWidth = 10;
-
-struct CivilDate {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
-};
-
-// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's civil_from_days).
-CivilDate civil_from_days(std::int64_t z) {
-  constexpr std::int64_t kShiftTo0300_03_01 = 719468;
-  constexpr std::int64_t kDaysPerEra = 146097;
-  z += kShiftTo0300_03_01;
-  const std::int64_t era = (z >= 0 ? z : z - (kDaysPerEra - 1)) / kDaysPerEra;
-  const auto doe = static_cast<unsigned>(z - era * kDaysPerEra);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
-  return {y, m, d};
-}
 
 // Texts longer than the longest a script may hold are not built at all.
 constexpr std::size_t kDisplayLimit = expr::kMaxTextLength;
@@ -134,7 +113,7 @@ class DisplayWriter {
 // A date's day number counts days since 1970-01-01; day 0 itself is the empty date.
 std::string date_text(Date d) {
   if (d.day == 0) return std::string(kDateWidth, ' ');
-  const CivilDate c = civil_from_days(d.day);
+  const expr::CivilDate c = expr::civil_from_days(d.day);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month, c.day);
   return buf;
