@@ -251,7 +251,8 @@ def main():
                 ma, mb = statistics.median(a), statistics.median(b)
                 parts_raw.append("%s %.2f" % (l, ma / mb))
                 na, nb = ma - empty_med[l], mb - empty_med[l]
-                parts_net.append("%s %s" % (l, "%.2f" % (na / nb) if na > 0 and nb > 0 else "n/a"))
+                parts_net.append("%s %s" % (l, "%.2f%s" % (na / nb, "*" if nb < empty_med[l] else "")
+                                            if na > 0 and nb > 0 else "n/a"))
             else:
                 parts_raw.append("%s n/a" % l)
                 parts_net.append("%s n/a" % l)
@@ -259,6 +260,8 @@ def main():
         print("Text linearity, median(text100k) / median(text50k); 2 = linear, 4 = quadratic:")
         print("  raw: " + "   ".join(parts_raw))
         print("  net: " + "   ".join(parts_net))
+        print("  n/a: a net time at or below zero; *: text50k's net time is below start-up, so the")
+        print("  ratio compares noise rather than growth.")
 
     if problems:
         print()
