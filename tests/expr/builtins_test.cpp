@@ -5,14 +5,10 @@
 namespace qv {
 namespace {
 
+using test::BadCall;
+using test::Case;
 using test::ExprRuntime;
 
-struct Case {
-  std::string_view text;
-  std::string_view shown;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
 
 
 class Builtin : public ::testing::TestWithParam<Case> {};
@@ -234,12 +230,6 @@ TEST(Builtins, IifAsAFunctionChoosesAnArgument) {
   EXPECT_EQ(t.rt.call("IIF", args).integer(), 2);
 }
 
-struct BadCall {
-  std::string_view text;
-  std::string_view message;
-};
-
-void PrintTo(const BadCall& c, std::ostream* os) { *os << c.text; }
 
 
 class BuiltinRejects : public ::testing::TestWithParam<BadCall> {};

@@ -7,14 +7,10 @@
 namespace qv {
 namespace {
 
+using test::BadCall;
+using test::Case;
 using test::ExprRuntime;
 
-struct Case {
-  std::string_view text;
-  std::string_view shown;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
 
 // D = 2024-02-29 (a Thursday), E = the empty date.
 struct DateFixture : ExprRuntime {
@@ -104,12 +100,6 @@ TEST(Clock, TimeIsTheLocalTimeOfDay) {
   }
 }
 
-struct BadCall {
-  std::string_view text;
-  std::string_view message;
-};
-
-void PrintTo(const BadCall& c, std::ostream* os) { *os << c.text; }
 
 class DateRejects : public ::testing::TestWithParam<BadCall> {};
 

@@ -5,14 +5,10 @@
 namespace qv {
 namespace {
 
+using test::BadCall;
+using test::Case;
 using test::ExprRuntime;
 
-struct Case {
-  std::string_view text;
-  std::string_view shown;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
 
 class Transform : public ::testing::TestWithParam<Case> {};
 
@@ -56,12 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TRANSFORM(.T., 'y')", "Y"},
                       Case{"TRANSFORM(.F., 'L')", "F"}));
 
-struct BadCall {
-  std::string_view text;
-  std::string_view message;
-};
-
-void PrintTo(const BadCall& c, std::ostream* os) { *os << c.text; }
 
 class TransformRejects : public ::testing::TestWithParam<BadCall> {};
 
