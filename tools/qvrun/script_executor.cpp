@@ -47,16 +47,10 @@ class Executor {
  private:
   Value run(const CompiledExpression& e) { return rt_.evaluator().run(e); }
 
-  bool condition(const Branch& b) {
-    frame_.at(b.file, b.line);
-    const Value v = run(b.condition);
-    if (!v.is_logical()) rt_.fail(argument_error(kConditionSubCode, b.what));
-    return v.logical();
-  }
-
-  bool condition(const Statement& s, const char* what) {
-    frame_.at(s.file, s.line);
-    const Value v = run(s.expression);
+  // A condition at its own line; anything but a logical is an argument error of `what`.
+  bool condition(std::string_view file, int line, const CompiledExpression& e, const char* what) {
+    frame_.at(file, line);
+    const Value v = run(e);
     if (!v.is_logical()) rt_.fail(argument_error(kConditionSubCode, what));
     return v.logical();
   }
@@ -69,7 +63,7 @@ class Executor {
       case StatementKind::PrintSame: print(s, false); return Flow::Next;
       case StatementKind::If:
         for (const Branch& b : s.branches)
-          if (!b.condition || condition(b)) return block(b.body);
+          if (!b.condition || condition(b.file, b.line, b.condition, b.what)) return block(b.body);
         return Flow::Next;
       case StatementKind::While: return loop_while(s);
       case StatementKind::For: return loop_for(s);
@@ -106,7 +100,7 @@ class Executor {
   }
 
   Flow loop_while(const Statement& s) {
-    while (condition(s, "DO WHILE"))
+    while (condition(s.file, s.line, s.expression, "DO WHILE"))
       if (const auto out = leaves(block(s.body))) return *out;
     return Flow::Next;
   }
@@ -117,6 +111,8 @@ class Executor {
     return v;
   }
 
+  Value step_of(const Statement& s) { return s.step ? number(s.step) : Value(1); }
+
   // The limit and the step are read again each time round, as the dialects do.
   Flow loop_for(const Statement& s) {
     rt_.evaluator().assign(s.target, number(s.expression));
@@ -124,12 +120,12 @@ class Executor {
       frame_.at(s.file, s.line);
       const Value counter = number(s.target);
       const Value limit = number(s.limit);
-      const Value step = s.step ? number(s.step) : Value(1);
+      const Value step = step_of(s);
       const bool more = step.number() >= 0 ? counter.number() <= limit.number() : counter.number() >= limit.number();
       if (!more) return Flow::Next;
       if (const auto out = leaves(block(s.body))) return *out;
       frame_.at(s.file, s.line);
-      rt_.evaluator().assign(s.target, advanced(number(s.target), s.step ? number(s.step) : Value(1)));
+      rt_.evaluator().assign(s.target, advanced(number(s.target), step_of(s)));
     }
   }
 

@@ -179,43 +179,37 @@ void Interpreter::write_target(const ExpressionNode& target, Value v) {
   bound(target) = std::move(v);
 }
 
-Value Interpreter::compound_assign(const ExpressionNode& n) {
-  const ExpressionNode& target = *n.children[0];
-  if (target.kind != NodeKind::Index) {
-    Value current = read_target(target);
-    Value result = apply_binary(rt_, n.op, current, eval(*n.children[1]));
-    write_target(target, result);
-    return result;
-  }
-  const Value container = eval(*target.children[0]);
-  const Value at = eval(*target.children[1]);
-  if (!container.is_array() || !at.is_number() || !container.array()->has(at.integer()))
-    rt_.fail(bound_error(kArrayAccess));
-  const auto pos = static_cast<std::size_t>(at.integer());
-  const Value current = container.array()->at(pos);
-  Value result = apply_binary(rt_, n.op, current, eval(*n.children[1]));
-  // The right side may have shrunk the array.
-  if (!container.array()->has(at.integer())) rt_.fail(bound_error(kArrayAccess));
-  container.array()->set(pos, result);
-  return result;
-}
+Value Interpreter::compound_assign(const ExpressionNode& n) { return update(n, nullptr, false); }
 
 Value Interpreter::post_assign(const ExpressionNode& n) {
   static const Value kOne(1);
+  return update(n, &kOne, true);
+}
+
+// The right side is evaluated after the target's current value is read, as it is written.
+Value Interpreter::update(const ExpressionNode& n, const Value* step, bool answer_old) {
   const ExpressionNode& target = *n.children[0];
   if (target.kind != NodeKind::Index) {
     Value old = read_target(target);
-    write_target(target, apply_binary(rt_, n.op, old, kOne));
-    return old;
+    Value result = apply_binary(rt_, n.op, old, step ? *step : eval(*n.children[1]));
+    write_target(target, result);
+    return answer_old ? old : result;
   }
   const Value container = eval(*target.children[0]);
   const Value at = eval(*target.children[1]);
+  const std::size_t pos = element(container, at);
+  Value old = container.array()->at(pos);
+  Value result = apply_binary(rt_, n.op, old, step ? *step : eval(*n.children[1]));
+  // The right side may have shrunk the array.
+  element(container, at);
+  container.array()->set(pos, result);
+  return answer_old ? old : result;
+}
+
+std::size_t Interpreter::element(const Value& container, const Value& at) {
   if (!container.is_array() || !at.is_number() || !container.array()->has(at.integer()))
     rt_.fail(bound_error(kArrayAccess));
-  const auto pos = static_cast<std::size_t>(at.integer());
-  Value old = container.array()->at(pos);
-  container.array()->set(pos, apply_binary(rt_, n.op, old, kOne));
-  return old;
+  return static_cast<std::size_t>(at.integer());
 }
 
 Interpreter::FrameState Interpreter::enter_frame(const FrameLayout& layout, Args args,
@@ -277,9 +271,7 @@ Value Interpreter::conditional(const ExpressionNode& n) {
 Value Interpreter::index(const ExpressionNode& n) {
   const Value container = eval(*n.children[0]);
   const Value at = eval(*n.children[1]);
-  if (!container.is_array() || !at.is_number() || !container.array()->has(at.integer()))
-    rt_.fail(bound_error(kArrayAccess));
-  return container.array()->at(static_cast<std::size_t>(at.integer()));
+  return container.array()->at(element(container, at));
 }
 
 Value Interpreter::assign(const ExpressionNode& n) {
@@ -293,9 +285,7 @@ Value Interpreter::assign(const ExpressionNode& n) {
   const Value container = eval(*target.children[0]);
   const Value at = eval(*target.children[1]);
   Value v = eval(*n.children[1]);
-  if (!container.is_array() || !at.is_number() || !container.array()->has(at.integer()))
-    rt_.fail(bound_error(kArrayAccess));
-  container.array()->set(static_cast<std::size_t>(at.integer()), v);
+  container.array()->set(element(container, at), v);
   return v;
 }
 

@@ -60,6 +60,11 @@ class Interpreter {
   // Reads or writes an assignment's target: a name of any kind, or an array element.
   Value read_target(const ExpressionNode& target);
   Value compound_assign(const ExpressionNode& n);
+  // x op= y (`step` null: y is the node's right side) or x++ / x-- (`step` 1); the answer is the
+  // new value or, for x++ and x--, the old one.
+  Value update(const ExpressionNode& n, const Value* step, bool answer_old);
+  // The position an index names in a container; a bound error unless it is an element.
+  std::size_t element(const Value& container, const Value& at);
   // "x := x + y" or "x += y" on a text, grown where it is; false when the value is not a text
   // (or the tree does not allow it) and nothing was done.
   bool append_in_place(const ExpressionNode& n, const ExpressionNode& target, const ExpressionNode& added);
