@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"A['1']", gen_code::kBound, 1132, "Error BASE/1132  Bound error: array access"},
         ErrorCase{"5[1]", gen_code::kBound, 1132, "Error BASE/1132  Bound error: array access"},
         ErrorCase{"A[3] := 1", gen_code::kBound, 1132, "Error BASE/1132  Bound error: array access"},
+        ErrorCase{"5[1] := 1", gen_code::kBound, 1132, "Error BASE/1132  Bound error: array access"},
         ErrorCase{"1 +", gen_code::kSyntax, 1449, "Error BASE/1449  Syntax error (unexpected end of text): 1 +"}));
 
 TEST(ZeroDivision, YieldsTheHandlersAnswer) {

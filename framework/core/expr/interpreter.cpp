@@ -271,7 +271,9 @@ Value Interpreter::conditional(const ExpressionNode& n) {
 Value Interpreter::index(const ExpressionNode& n) {
   const Value container = eval(*n.children[0]);
   const Value at = eval(*n.children[1]);
-  return container.array()->at(element(container, at));
+  // Checked before the array is reached: a non-array holds no array to call through.
+  const std::size_t pos = element(container, at);
+  return container.array()->at(pos);
 }
 
 Value Interpreter::assign(const ExpressionNode& n) {
@@ -285,7 +287,8 @@ Value Interpreter::assign(const ExpressionNode& n) {
   const Value container = eval(*target.children[0]);
   const Value at = eval(*target.children[1]);
   Value v = eval(*n.children[1]);
-  container.array()->set(element(container, at), v);
+  const std::size_t pos = element(container, at);
+  container.array()->set(pos, v);
   return v;
 }
 
