@@ -42,7 +42,7 @@ Value Runtime::raise(const ErrorRecord& error) {
 }
 
 void Runtime::fail(const ErrorRecord& error) {
-  if (sequences_.recovering > 0) throw RecoveredError{error};
+  if (sequences_.recovering > 0) throw RecoveredError{error, call_stack_.snapshot()};
   raise(error);
   throw ErrorUnwind(error);
 }

@@ -30,6 +30,8 @@ const Case kCases[] = {
     {"a syntax error", "1 +", kNoExpression, "", "qvrun: -e: syntax error: unexpected end of text\n"},
     {"an empty text", "", kNoExpression, "", "qvrun: -e: syntax error: "},
     {"a run-time error", "1 + \"a\"", kRunTimeError, "", "Runtime Error\nError BASE/1081  Argument error: +\n"},
+    {"a run-time error's traceback names the expression", "1 + \"a\"", kRunTimeError, "",
+     "Runtime Error\nError BASE/1081  Argument error: +\n\nError Details:\n-e:1: in (expression)\n"},
     {"an unknown function", "NoSuchFunction(1)", kRunTimeError, "",
      "Runtime Error\nError BASE/1001  Undefined function: NOSUCHFUNCTION\n"},
 };

@@ -83,10 +83,24 @@ const Session kSessions[] = {
      "? \"after\"\n",
      "before\nbetween\nafter\n",
      "Error BASE/1081  Argument error: +\n"
+     "<prompt>:2: in PROMPT\n"
      "4: syntax error: unexpected end of text\n"
      "5: LOCAL belongs in a FUNCTION: at the prompt assign the variable (name := value), it stays until qvrun "
      "ends\n"
      "BREAK outside BEGIN SEQUENCE\n"},
+    {"an error inside a function shows every frame, innermost first",
+     "FUNCTION Inner(x)\n"
+     "RETURN x + \"a\"\n"
+     "\n"
+     "FUNCTION Outer(x)\n"
+     "RETURN Inner(x)\n"
+     "\n"
+     "Outer(1)\n",
+     "",
+     "Error BASE/1081  Argument error: +\n"
+     "<prompt>:2: in INNER\n"
+     "<prompt>:5: in OUTER\n"
+     "<prompt>:7: in PROMPT\n"},
     {"a server, a resistance and its call over several lines",
      "FUNCTION Greet(who)\n"
      "RETURN \"Hello, \" + who\n"

@@ -81,7 +81,7 @@ TEST_F(QvrunPromptTerminal, ReadsABlockToItsEnd) {
 }
 
 TEST_F(QvrunPromptTerminal, AnErrorShowsItsMessageAndThePromptGoesOn) {
-  enter("1 + \"a\"", "Error BASE/1081  Argument error: +");
+  enter("1 + \"a\"", std::string("Error BASE/1081  Argument error: +") + kLineEnd + "<prompt>:1: in PROMPT");
   enter("\"still\" + \" here\"", std::string("still here") + kLineEnd);
   // Lines are counted from the first one typed.
   enter("1 +", "3: syntax error: unexpected end of text");

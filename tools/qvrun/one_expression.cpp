@@ -9,6 +9,11 @@
 
 namespace qv::qvrun {
 
+namespace {
+constexpr std::string_view kExpressionFrameName = "(expression)";
+constexpr std::string_view kExpressionFileName = "-e";
+}  // namespace
+
 int show_expression(Runtime& rt, std::string_view text, std::ostream& out, std::ostream& err) {
   const FileScope file;
   FunctionScope scope(file);
@@ -21,7 +26,10 @@ int show_expression(Runtime& rt, std::string_view text, std::ostream& out, std::
   }
   Value value;
   {
-    // Compiled as a function's statement is, it runs in a frame as one does.
+    // Compiled as a function's statement is, it runs in a frame as one does, and a traceback
+    // names it.
+    CallStack::Guard traced(rt.call_stack(), kExpressionFrameName);
+    traced.at(kExpressionFileName, 1);
     ScriptFrame frame(rt, layout, {});
     value = rt.evaluator().run(expression);
   }

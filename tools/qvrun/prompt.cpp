@@ -9,6 +9,7 @@
 #include "qv/sequence.hpp"
 #include "qv/text.hpp"
 #include "script_executor.hpp"
+#include "traceback_kit.hpp"
 
 namespace qv::qvrun {
 
@@ -45,7 +46,11 @@ void run_entry(Runtime& rt, PromptLoader& loader, const std::vector<std::string>
     if (!loaded.program) return report(PromptLoader::error_text(loaded.error));
     if (loaded.program->entry) script::call_script_function(rt, *loaded.program, *loaded.program->entry, {});
   } catch (const RecoveredError& e) {
-    report(error_message(e.record));
+    std::string text = error_message(e.record);
+    text += '\n';
+    text += traceback_text(e.trace, kPromptSourceName);
+    text.pop_back();
+    report(text);
   } catch (const ErrorUnwind& e) {
     report(error_message(e.record));
   } catch (const SequenceBreak&) {

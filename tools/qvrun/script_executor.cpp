@@ -50,9 +50,9 @@ class Executor {
   // A condition at its own line; anything but a logical is an argument error of `what`.
   bool condition(std::string_view file, int line, const CompiledExpression& e, const char* what) {
     frame_.at(file, line);
-    const Value v = run(e);
-    if (!v.is_logical()) rt_.fail(argument_error(kConditionSubCode, what));
-    return v.logical();
+    const std::optional<bool> truth = rt_.evaluator().truth(e);
+    if (!truth) rt_.fail(argument_error(kConditionSubCode, what));
+    return *truth;
   }
 
   Flow statement(const Statement& s) {

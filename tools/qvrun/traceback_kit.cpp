@@ -22,16 +22,14 @@ std::string terminal_text(std::string_view text) {
 
 }  // namespace
 
-std::string traceback_text(const CallStack& stack, std::string_view script_file) {
+std::string traceback_text(const std::vector<CallStack::TracedFrame>& frames, std::string_view script_file) {
   std::string out;
-  for (std::size_t level = 0;; ++level) {
-    const CallStack::Frame* frame = stack.at_level(level);
-    if (!frame || frame->name.empty()) break;
-    out += frame->file.empty() ? script_file : frame->file;
+  for (const CallStack::TracedFrame& frame : frames) {
+    out += frame.file.empty() ? script_file : frame.file;
     out += ':';
-    out += std::to_string(frame->line);
+    out += std::to_string(frame.line);
     out += ": in ";
-    out += frame->name;
+    out += frame.name;
     out += '\n';
   }
   return out;
@@ -49,7 +47,7 @@ void TracebackKit::message_stop(std::string_view text, std::string_view title) {
   box += '\n';
   box += terminal_text(text);
   box += '\n';
-  box += traceback_text(stack_, script_file_);
+  box += traceback_text(stack_.snapshot(), script_file_);
   std::fwrite(box.data(), 1, box.size(), stderr);
   std::fflush(stderr);
 }

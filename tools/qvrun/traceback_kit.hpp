@@ -13,7 +13,7 @@
 namespace qv::qvrun {
 
 // Every named frame of `stack`, innermost first; each line ends with a newline.
-std::string traceback_text(const CallStack& stack, std::string_view script_file);
+std::string traceback_text(const std::vector<CallStack::TracedFrame>& frames, std::string_view script_file);
 
 class TracebackKit final : public GuiKit {
  public:

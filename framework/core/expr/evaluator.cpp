@@ -59,6 +59,10 @@ CompiledExpression Evaluator::compile(std::string_view text) {
 
 Value Evaluator::run(const CompiledExpression& expression) { return impl_->interpreter.eval(*expression); }
 
+std::optional<bool> Evaluator::truth(const CompiledExpression& expression) {
+  return impl_->interpreter.truth(*expression);
+}
+
 void Evaluator::perform(const CompiledExpression& expression) { impl_->interpreter.perform(*expression); }
 
 void Evaluator::assign(const CompiledExpression& name, Value v) { impl_->interpreter.write_target(*name, std::move(v)); }

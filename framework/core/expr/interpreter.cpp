@@ -17,27 +17,26 @@ namespace {
 constexpr int kMaxCallDepth = 400;
 constexpr int kConditionSubCode = 1066;
 const char* const kArrayAccess = "array access";
-// Whole numbers meet in most loops: their sums, differences, products and comparisons are worked
-// out here; nothing when the operator is another or the result would overflow.
-std::optional<Value> integer_binary(Operator op, std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
+// Whole numbers meet in most loops: their sums, differences and products are worked out here;
+// false when the operator is another or the result would overflow.
+bool integer_binary(Operator op, std::int64_t a, std::int64_t b, std::int64_t& r) {
   switch (op) {
-    case Operator::Add:
-      if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
-      return Value(r);
-    case Operator::Subtract:
-      if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
-      return Value(r);
-    case Operator::Multiply:
-      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
-      return Value(r);
+    case Operator::Add: return !__builtin_add_overflow(a, b, &r);
+    case Operator::Subtract: return !__builtin_sub_overflow(a, b, &r);
+    case Operator::Multiply: return !__builtin_mul_overflow(a, b, &r);
+    default: return false;
+  }
+}
+
+std::optional<bool> integer_comparison(Operator op, std::int64_t a, std::int64_t b) {
+  switch (op) {
     case Operator::Equal:
-    case Operator::ExactEqual: return Value(a == b);
-    case Operator::NotEqual: return Value(a != b);
-    case Operator::Less: return Value(a < b);
-    case Operator::LessEqual: return Value(a <= b);
-    case Operator::Greater: return Value(a > b);
-    case Operator::GreaterEqual: return Value(a >= b);
+    case Operator::ExactEqual: return a == b;
+    case Operator::NotEqual: return a != b;
+    case Operator::Less: return a < b;
+    case Operator::LessEqual: return a <= b;
+    case Operator::Greater: return a > b;
+    case Operator::GreaterEqual: return a >= b;
     default: return std::nullopt;
   }
 }
@@ -51,9 +50,13 @@ Interpreter::Depth::Depth(Interpreter& in) : in_(in) {
   }
 }
 
+// Kept small: the common leaves are read here, everything else is a call of its own, so a
+// walk through a tree does not pay for the registers of every case at each node.
 Value Interpreter::eval(const ExpressionNode& n) {
   switch (n.kind) {
     case NodeKind::Literal: return n.literal;
+    case NodeKind::LocalSlot: return local_stack_[frame_.locals + n.index];
+    case NodeKind::Binary: return binary(n);
     case NodeKind::Variable: return variable(n);
     case NodeKind::Call: return call(n);
     case NodeKind::Iif: return conditional(n);
@@ -62,20 +65,8 @@ Value Interpreter::eval(const ExpressionNode& n) {
     case NodeKind::ArrayList: return array_list(n);
     case NodeKind::Block: return block(n);
     case NodeKind::Unary: return apply_unary(rt_, n.op, eval(*n.children[0]));
-    case NodeKind::Binary: {
-      const Value left = eval(*n.children[0]);
-      const Value right = eval(*n.children[1]);
-      if (left.is_integer() && right.is_integer())
-        if (const std::optional<Value> r = integer_binary(n.op, left.integer(), right.integer())) return *r;
-      return apply_binary(rt_, n.op, left, right);
-    }
     case NodeKind::And:
-      if (!logical_operand(rt_, Operator::And, eval(*n.children[0]))) return Value(false);
-      return Value(logical_operand(rt_, Operator::And, eval(*n.children[1])));
-    case NodeKind::Or:
-      if (logical_operand(rt_, Operator::Or, eval(*n.children[0]))) return Value(true);
-      return Value(logical_operand(rt_, Operator::Or, eval(*n.children[1])));
-    case NodeKind::LocalSlot:
+    case NodeKind::Or: return Value(logical(n));
     case NodeKind::LocalCell:
     case NodeKind::Upvalue:
     case NodeKind::StaticCell: return bound(n);
@@ -83,6 +74,65 @@ Value Interpreter::eval(const ExpressionNode& n) {
     case NodeKind::PostAssign: return post_assign(n);
   }
   return Value();
+}
+
+namespace {
+
+// A literal or a name bound at load time: reading it runs nothing and changes nothing.
+bool is_direct(const ExpressionNode& n) {
+  switch (n.kind) {
+    case NodeKind::Literal:
+    case NodeKind::LocalSlot:
+    case NodeKind::LocalCell:
+    case NodeKind::Upvalue:
+    case NodeKind::StaticCell: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Operands that are literals or bound names are read where they lie, not copied; the left one
+// is copied when the right one runs code, which could change it or move the frame's stack.
+Value Interpreter::binary(const ExpressionNode& n) {
+  const ExpressionNode& l = *n.children[0];
+  const ExpressionNode& r = *n.children[1];
+  if (is_direct(r)) {
+    if (is_direct(l)) return operate(n.op, direct(l), direct(r));
+    const Value left = eval(l);
+    return operate(n.op, left, direct(r));
+  }
+  const Value left = eval(l);
+  const Value right = eval(r);
+  return operate(n.op, left, right);
+}
+
+Value Interpreter::operate(Operator op, const Value& left, const Value& right) {
+  if (left.is_integer() && right.is_integer()) {
+    std::int64_t r = 0;
+    if (integer_binary(op, left.integer(), right.integer(), r)) return Value(r);
+    if (const std::optional<bool> c = integer_comparison(op, left.integer(), right.integer())) return Value(*c);
+  }
+  return apply_binary(rt_, op, left, right);
+}
+
+bool Interpreter::logical(const ExpressionNode& n) {
+  const Operator op = n.kind == NodeKind::And ? Operator::And : Operator::Or;
+  const bool left = logical_operand(rt_, op, eval(*n.children[0]));
+  if (left == (op == Operator::Or)) return left;
+  return logical_operand(rt_, op, eval(*n.children[1]));
+}
+
+std::optional<bool> Interpreter::truth(const ExpressionNode& n) {
+  if (n.kind == NodeKind::Binary && is_direct(*n.children[0]) && is_direct(*n.children[1])) {
+    const Value& l = direct(*n.children[0]);
+    const Value& r = direct(*n.children[1]);
+    if (l.is_integer() && r.is_integer())
+      if (const std::optional<bool> c = integer_comparison(n.op, l.integer(), r.integer())) return c;
+  }
+  const Value v = eval(n);
+  if (!v.is_logical()) return std::nullopt;
+  return v.logical();
 }
 
 namespace {
@@ -118,11 +168,23 @@ bool may_change_variables(const ExpressionNode& n, bool plain_local) {
 
 }  // namespace
 
-bool Interpreter::append_in_place(const ExpressionNode& n, const ExpressionNode& target, const ExpressionNode& added) {
-  if (n.appends_in_place < 0)
-    n.appends_in_place = target.kind != NodeKind::Variable && target.kind != NodeKind::Index &&
-                         !may_change_variables(added, target.kind == NodeKind::LocalSlot);
-  if (!n.appends_in_place || !bound(target).is_text()) return false;
+bool Interpreter::may_append(const ExpressionNode& n) {
+  if (n.appends_in_place < 0) {
+    const ExpressionNode& target = *n.children[0];
+    const ExpressionNode* added = nullptr;
+    if (n.kind == NodeKind::CompoundAssign && n.op == Operator::Add) added = n.children[1].get();
+    const ExpressionNode& value = *n.children[1];
+    if (n.kind == NodeKind::Assign && value.kind == NodeKind::Binary && value.op == Operator::Add &&
+        same_place(target, *value.children[0]))
+      added = value.children[1].get();
+    n.appends_in_place = added && target.kind != NodeKind::Variable && target.kind != NodeKind::Index &&
+                         !may_change_variables(*added, target.kind == NodeKind::LocalSlot);
+  }
+  return n.appends_in_place;
+}
+
+bool Interpreter::append_in_place(const ExpressionNode& target, const ExpressionNode& added) {
+  if (!bound(target).is_text()) return false;
   const Value piece = eval(added);
   // Looked up again: evaluating may have moved the frame's stack.
   std::string* text = bound(target).text_for_update();
@@ -141,22 +203,37 @@ void Interpreter::perform(const ExpressionNode& n) {
     case NodeKind::Assign: {
       const ExpressionNode& target = *n.children[0];
       const ExpressionNode& value = *n.children[1];
-      if (value.kind == NodeKind::Binary && value.op == Operator::Add && same_place(target, *value.children[0]) &&
-          append_in_place(n, target, *value.children[1]))
+      if (target.kind != NodeKind::Variable && target.kind != NodeKind::Index && bound(target).is_text() &&
+          may_append(n) && append_in_place(target, *value.children[1]))
         return;
+      // Whole-number arithmetic on locals and literals straight into a local, as loops count.
+      if (target.kind == NodeKind::LocalSlot && value.kind == NodeKind::Binary && is_direct(*value.children[0]) &&
+          is_direct(*value.children[1])) {
+        const Value& l = direct(*value.children[0]);
+        const Value& r = direct(*value.children[1]);
+        std::int64_t sum = 0;
+        if (l.is_integer() && r.is_integer() && integer_binary(value.op, l.integer(), r.integer(), sum)) {
+          bound(target) = Value(sum);
+          return;
+        }
+      }
+      // No copy of the value for a result nobody reads.
+      if (target.kind != NodeKind::Index) return write_target(target, eval(value));
       break;
     }
     case NodeKind::CompoundAssign:
-      if (n.op == Operator::Add && append_in_place(n, *n.children[0], *n.children[1])) return;
+      if (n.children[0]->kind != NodeKind::Variable && n.children[0]->kind != NodeKind::Index &&
+          bound(*n.children[0]).is_text() && may_append(n) && append_in_place(*n.children[0], *n.children[1]))
+        return;
       break;
     default: break;
   }
   eval(n);
 }
 
-Value& Interpreter::bound(const ExpressionNode& n) {
+// Locals that code blocks share, captured ones and STATICs live in cells.
+Value& Interpreter::shared(const ExpressionNode& n) {
   switch (n.kind) {
-    case NodeKind::LocalSlot: return local_stack_[frame_.locals + n.index];
     case NodeKind::LocalCell: return *cell_stack_[frame_.cells + n.index];
     case NodeKind::Upvalue: return *(*frame_.upvalues)[n.index];
     default: return *n.cell;
@@ -191,7 +268,7 @@ Value Interpreter::update(const ExpressionNode& n, const Value* step, bool answe
   const ExpressionNode& target = *n.children[0];
   if (target.kind != NodeKind::Index) {
     Value old = read_target(target);
-    Value result = apply_binary(rt_, n.op, old, step ? *step : eval(*n.children[1]));
+    Value result = operate(n.op, old, step ? *step : eval(*n.children[1]));
     write_target(target, result);
     return answer_old ? old : result;
   }
@@ -199,7 +276,7 @@ Value Interpreter::update(const ExpressionNode& n, const Value* step, bool answe
   const Value at = eval(*target.children[1]);
   const std::size_t pos = element(container, at);
   Value old = container.array()->at(pos);
-  Value result = apply_binary(rt_, n.op, old, step ? *step : eval(*n.children[1]));
+  Value result = operate(n.op, old, step ? *step : eval(*n.children[1]));
   // The right side may have shrunk the array.
   element(container, at);
   container.array()->set(pos, result);

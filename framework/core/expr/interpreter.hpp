@@ -1,6 +1,7 @@
 #pragma once
 // Walks an expression tree against a runtime's registries.
 
+#include <optional>
 #include <vector>
 
 #include "ast.hpp"
@@ -19,6 +20,8 @@ class Interpreter {
   Interpreter& operator=(const Interpreter&) = delete;
 
   Value eval(const ExpressionNode& n);
+  // A condition's truth; nullopt when its value is not a logical.
+  std::optional<bool> truth(const ExpressionNode& n);
   // Evaluates for the effect alone, as a statement does: an assignment's value is not copied out.
   void perform(const ExpressionNode& n);
   // Binds the parameters as named variables for the call and restores them afterwards.
@@ -48,6 +51,12 @@ class Interpreter {
   };
 
   const Value& variable(const ExpressionNode& n);
+  Value binary(const ExpressionNode& n);
+  Value operate(expr::Operator op, const Value& left, const Value& right);
+  // .AND. and .OR., the right side only when the left does not decide.
+  bool logical(const ExpressionNode& n);
+  // A literal's or a bound name's value where it lies.
+  const Value& direct(const ExpressionNode& n) { return n.kind == NodeKind::Literal ? n.literal : bound(n); }
   Value call(const ExpressionNode& n);
   Value conditional(const ExpressionNode& n);
   Value index(const ExpressionNode& n);
@@ -56,7 +65,11 @@ class Interpreter {
   Value block(const ExpressionNode& n);
   VariableRegistry::Slot& slot(const ExpressionNode& n);
   // The storage of a name bound at load time (LocalSlot, LocalCell, Upvalue, StaticCell).
-  Value& bound(const ExpressionNode& n);
+  Value& bound(const ExpressionNode& n) {
+    if (n.kind == NodeKind::LocalSlot) return local_stack_[frame_.locals + n.index];
+    return shared(n);
+  }
+  Value& shared(const ExpressionNode& n);
   // Reads or writes an assignment's target: a name of any kind, or an array element.
   Value read_target(const ExpressionNode& target);
   Value compound_assign(const ExpressionNode& n);
@@ -67,7 +80,10 @@ class Interpreter {
   std::size_t element(const Value& container, const Value& at);
   // "x := x + y" or "x += y" on a text, grown where it is; false when the value is not a text
   // (or the tree does not allow it) and nothing was done.
-  bool append_in_place(const ExpressionNode& n, const ExpressionNode& target, const ExpressionNode& added);
+  bool append_in_place(const ExpressionNode& target, const ExpressionNode& added);
+  // Whether an assignment has the form "x := x + y" or "x += y" with a y that cannot change x;
+  // worked out on first use.
+  bool may_append(const ExpressionNode& n);
   Value post_assign(const ExpressionNode& n);
 
   Runtime& rt_;

@@ -2,6 +2,7 @@
 // The active functions of generated code and scripts, with the line each is executing,
 // so the error handler can map a failure back to the step that produced it.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +37,21 @@ class CallStack {
     std::size_t index_;
   };
 
+  // A frame copied out, to be shown after the stack has unwound past it.
+  struct TracedFrame {
+    std::string name;
+    int line = 0;
+    std::string file;
+  };
+
   std::size_t depth() const { return frames_.size(); }
+  // Innermost first, down to the first frame without a name (a host's own).
+  std::vector<TracedFrame> snapshot() const {
+    std::vector<TracedFrame> out;
+    for (auto f = frames_.rbegin(); f != frames_.rend() && !f->name.empty(); ++f)
+      out.push_back({std::string(f->name), f->line, std::string(f->file)});
+    return out;
+  }
   // Level 0 is the innermost frame; nullptr past the outermost.
   const Frame* at_level(std::size_t level) const {
     return level < frames_.size() ? &frames_[frames_.size() - 1 - level] : nullptr;

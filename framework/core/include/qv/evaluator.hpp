@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class Evaluator {
   // The cached compiled form; nullptr and a run-time error when the text does not parse.
   CompiledExpression compile(std::string_view text);
   Value run(const CompiledExpression& expression);
+  // A condition's truth, read without making a value where it can be; nullopt when the
+  // expression's value is not a logical.
+  std::optional<bool> truth(const CompiledExpression& expression);
   // Runs an expression for its effect alone (a statement): an assignment's value is not copied.
   void perform(const CompiledExpression& expression);
   // Stores a value in a compiled name (a variable, or a script's local or STATIC): what a

@@ -3,6 +3,9 @@
 // RECOVER also receives the run-time errors raised inside it (as error values, with USING)
 // instead of the error handler.
 
+#include <vector>
+
+#include "qv/call_stack.hpp"
 #include "qv/error_record.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/value.hpp"
@@ -19,6 +22,7 @@ struct SequenceBreak {
 // Thrown by Runtime::fail, in place of the handler, to the innermost sequence that recovers.
 struct RecoveredError {
   ErrorRecord record;
+  std::vector<CallStack::TracedFrame> trace;  // where it was raised, innermost first
 };
 
 // How many sequences are running, and how many of them recover errors.
