@@ -6,7 +6,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config git
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3 python3-dbfread
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3 python3-dbfread ffmpeg
   # dynamic calls
   libffi-dev
   # the script benchmark's references (bench/script_bench.py)

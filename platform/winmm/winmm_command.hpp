@@ -12,7 +12,8 @@ extern "C" {
 
 enum {
   MCI_OPEN = 0x0803, MCI_CLOSE = 0x0804, MCI_PLAY = 0x0806, MCI_SEEK = 0x0807, MCI_STOP = 0x0808,
-  MCI_PAUSE = 0x0809, MCI_SET = 0x080D, MCI_STATUS = 0x0814, MCI_RESUME = 0x0855,
+  MCI_PAUSE = 0x0809, MCI_SET = 0x080D, MCI_STATUS = 0x0814, MCI_WINDOW = 0x0841, MCI_PUT = 0x0842,
+  MCI_WHERE = 0x0843, MCI_RESUME = 0x0855,
 };
 
 enum {
@@ -21,6 +22,25 @@ enum {
   MCI_SEEK_TO_START = 0x100, MCI_SEEK_TO_END = 0x200,
   MCI_STATUS_ITEM = 0x100,
   MCI_SET_TIME_FORMAT = 0x400,
+};
+
+// Flags of put, where and window (the digital-video names; the animation and
+// overlay ones have the same values).
+enum {
+  MCI_DGV_RECT = 0x00010000,
+  MCI_DGV_PUT_SOURCE = 0x00020000, MCI_DGV_PUT_DESTINATION = 0x00040000, MCI_DGV_PUT_FRAME = 0x00080000,
+  MCI_DGV_PUT_VIDEO = 0x00100000, MCI_DGV_PUT_WINDOW = 0x00200000, MCI_DGV_PUT_CLIENT = 0x00400000,
+  MCI_DGV_WHERE_SOURCE = 0x00020000, MCI_DGV_WHERE_DESTINATION = 0x00040000, MCI_DGV_WHERE_FRAME = 0x00080000,
+  MCI_DGV_WHERE_VIDEO = 0x00100000, MCI_DGV_WHERE_WINDOW = 0x00200000, MCI_DGV_WHERE_MAX = 0x00400000,
+  MCI_DGV_WINDOW_HWND = 0x00010000, MCI_DGV_WINDOW_STATE = 0x00040000, MCI_DGV_WINDOW_TEXT = 0x00080000,
+};
+
+// "window ... state": the show commands of the window system. The ones that
+// hide or minimize hide the video window; every other one shows it.
+enum {
+  SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOWNOACTIVATE = 4,
+  SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8, SW_RESTORE = 9, SW_SHOWDEFAULT = 10,
+  SW_FORCEMINIMIZE = 11,
 };
 
 // Status items and their numeric replies.
@@ -69,6 +89,28 @@ typedef struct {
   uint32_t dwTimeFormat;
   uint32_t dwAudio;
 } MCI_SET_PARMS;
+
+// As the command interface uses it: left and top, then the width in right
+// and the height in bottom.
+typedef struct tagRECT {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+} RECT;
+
+// put (in) and where (out).
+typedef struct {
+  uintptr_t dwCallback;
+  RECT rc;
+} MCI_DGV_RECT_PARMS;
+
+typedef struct {
+  uintptr_t dwCallback;
+  uintptr_t hWnd;       // MCI_DGV_WINDOW_HWND: not supported (274)
+  uint32_t nCmdShow;    // MCI_DGV_WINDOW_STATE: an SW_ value
+  const char* lpstrText;  // MCI_DGV_WINDOW_TEXT: not supported (274)
+} MCI_DGV_WINDOW_PARMSA;
 
 #ifdef __cplusplus
 }

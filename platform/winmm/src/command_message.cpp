@@ -1,5 +1,8 @@
 // mciSendCommandA: each message is written as the string command it stands
 // for and runs through the same path, so both interfaces behave alike.
+// Rectangles travel as left, top, width, height in a RECT, as the string
+// interface writes them.
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -86,6 +89,66 @@ MciError status_message(const std::string& device, std::uintptr_t flags, MCI_STA
   return kOk;
 }
 
+std::string rect_words(const RECT& rect) {
+  return " at " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) +
+         " " + std::to_string(rect.bottom);
+}
+
+// The rectangle a put or where message names, as its words; null when it names none or one
+// this library does not keep (frame, video, max).
+const char* rect_kind(std::uintptr_t flags, bool put) {
+  const std::uintptr_t unsupported =
+      put ? (MCI_DGV_PUT_FRAME | MCI_DGV_PUT_VIDEO) : (MCI_DGV_WHERE_FRAME | MCI_DGV_WHERE_VIDEO | MCI_DGV_WHERE_MAX);
+  if ((flags & unsupported) != 0) return nullptr;
+  if ((flags & MCI_DGV_PUT_DESTINATION) != 0) return " destination";
+  if ((flags & MCI_DGV_PUT_SOURCE) != 0) return " source";
+  if ((flags & MCI_DGV_PUT_WINDOW) != 0) return put && (flags & MCI_DGV_PUT_CLIENT) != 0 ? " window client" : " window";
+  return nullptr;
+}
+
+MciError put_message(const std::string& device, std::uintptr_t flags, const MCI_DGV_RECT_PARMS* put,
+                     std::uintptr_t callback) {
+  const char* kind = rect_kind(flags, true);
+  if (kind == nullptr) return (flags & (MCI_DGV_PUT_FRAME | MCI_DGV_PUT_VIDEO)) != 0 ? MCIERR_UNSUPPORTED_FUNCTION
+                                                                                      : MCIERR_MISSING_PARAMETER;
+  std::string text = "put " + device + kind;
+  if ((flags & MCI_DGV_RECT) != 0) {
+    if (put == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
+    text += rect_words(put->rc);
+  }
+  return run(text + flag_words(flags), callback);
+}
+
+MciError where_message(const std::string& device, std::uintptr_t flags, MCI_DGV_RECT_PARMS* where) {
+  if (where == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
+  const char* kind = rect_kind(flags, false);
+  if (kind == nullptr)
+    return (flags & (MCI_DGV_WHERE_FRAME | MCI_DGV_WHERE_VIDEO | MCI_DGV_WHERE_MAX)) != 0 ? MCIERR_UNSUPPORTED_FUNCTION
+                                                                                          : MCIERR_MISSING_PARAMETER;
+  std::string reply;
+  const MciError error = run("where " + device + kind + flag_words(flags), where->dwCallback, &reply);
+  if (error != kOk) return error;
+  long long x = 0, y = 0, width = 0, height = 0;
+  if (std::sscanf(reply.c_str(), "%lld %lld %lld %lld", &x, &y, &width, &height) != 4) return MCIERR_DRIVER_INTERNAL;
+  where->rc = RECT{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(width),
+                   static_cast<int32_t>(height)};
+  return kOk;
+}
+
+bool hides(std::uint32_t show_command) {
+  return show_command == SW_HIDE || show_command == SW_MINIMIZE || show_command == SW_SHOWMINIMIZED ||
+         show_command == SW_SHOWMINNOACTIVE || show_command == SW_FORCEMINIMIZE;
+}
+
+MciError window_message(const std::string& device, std::uintptr_t flags, const MCI_DGV_WINDOW_PARMSA* window,
+                        std::uintptr_t callback) {
+  if ((flags & (MCI_DGV_WINDOW_HWND | MCI_DGV_WINDOW_TEXT)) != 0) return MCIERR_UNSUPPORTED_FUNCTION;
+  if ((flags & MCI_DGV_WINDOW_STATE) == 0) return MCIERR_MISSING_PARAMETER;
+  if (window == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
+  const char* state = hides(window->nCmdShow) ? " state hide" : " state show";
+  return run("window " + device + state + flag_words(flags), callback);
+}
+
 MciError device_message(MCIDEVICEID id, unsigned message, std::uintptr_t flags, std::uintptr_t parameters) {
   std::string device;
   if (!device_name(id, device)) return MCIERR_INVALID_DEVICE_ID;
@@ -127,6 +190,10 @@ MciError device_message(MCIDEVICEID id, unsigned message, std::uintptr_t flags, 
       if (status == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
       return status_message(device, flags, status);
     }
+    case MCI_PUT: return put_message(device, flags, reinterpret_cast<const MCI_DGV_RECT_PARMS*>(parameters), callback);
+    case MCI_WHERE: return where_message(device, flags, reinterpret_cast<MCI_DGV_RECT_PARMS*>(parameters));
+    case MCI_WINDOW:
+      return window_message(device, flags, reinterpret_cast<const MCI_DGV_WINDOW_PARMSA*>(parameters), callback);
     default: return MCIERR_UNRECOGNIZED_COMMAND;
   }
 }

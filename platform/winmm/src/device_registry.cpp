@@ -79,22 +79,35 @@ void DeviceRegistry::take_notifications(std::vector<Notification>& out) {
 
 void DeviceRegistry::wait_for_news(std::unique_lock<std::mutex>& held) { changed_.wait_for(held, kNewsWaitLimit); }
 
+bool DeviceRegistry::has_watched_plays() const {
+  return std::any_of(devices_.begin(), devices_.end(),
+                     [](const auto& device) { return device->has_pending_notification() || device->auto_opened(); });
+}
+
 void DeviceRegistry::ensure_monitor() {
-  if (monitor_started_) return;
+  if (monitor_started_) {
+    signal();  // it may be asleep with nothing to watch
+    return;
+  }
   monitor_started_ = true;
   std::thread([this] { monitor(); }).detach();
 }
 
+// While a play is watched, the bus wakes it and a short bound covers a missed
+// wake-up; with nothing to watch it sleeps until a command or the bus wakes it.
 void DeviceRegistry::monitor() {
+  std::unique_lock<std::mutex> held(mutex_);
   for (;;) {
-    std::vector<Notification> notifications;
-    {
-      std::unique_lock<std::mutex> held(mutex_);
+    if (has_watched_plays())
       wait_for_news(held);
-      poll_all();
-      take_notifications(notifications);
-    }
+    else
+      changed_.wait(held);
+    poll_all();
+    std::vector<Notification> notifications;
+    take_notifications(notifications);
+    held.unlock();
     deliver_notifications(notifications);
+    held.lock();
   }
 }
 

@@ -44,12 +44,14 @@ class DeviceRegistry {
   // has passed. The caller holds lock.
   void wait_for_news(std::unique_lock<std::mutex>& held);
   // Starts the thread that delivers notifications and closes auto-opened
-  // devices when nobody sends commands.
+  // devices when nobody sends commands, or wakes it when it sleeps.
   void ensure_monitor();
 
  private:
   DeviceRegistry() = default;
   void monitor();
+  // A play that the monitor must finish: a pending notification or an auto-opened device.
+  bool has_watched_plays() const;
 
   std::mutex mutex_;
   std::condition_variable changed_;

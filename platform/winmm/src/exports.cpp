@@ -2,6 +2,7 @@
 // notify, trace.
 #include "winmm.hpp"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -25,9 +26,19 @@ void wait_while_playing(DeviceRegistry& registry, std::unique_lock<std::mutex>& 
   }
 }
 
-// What the trace notes beside the result: a fallback the caller cannot see.
-std::string note_for(const Command& command, const DeviceRegistry& registry) {
+// The file an open (or a play that opens) looked for, as the operating system resolves it.
+std::string looked_for(const std::string& element) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(element, error);
+  return error ? element : absolute.string();
+}
+
+// What the trace notes beside the result: a fallback the caller cannot see,
+// or where a file that cannot be found was looked for.
+std::string note_for(const Command& command, const DeviceRegistry& registry, MciError error) {
   if (command.verb != Verb::Open && command.verb != Verb::Play) return {};
+  if (error == MCIERR_FILE_NOT_FOUND)
+    return "no such file: " + looked_for(command.verb == Verb::Open ? command.open.element : command.device);
   const std::string& name = command.open.alias.empty() ? command.device : command.open.alias;
   const MediaDevice* device = registry.find(command.verb == Verb::Open && command.open.alias.empty()
                                                 ? command.open.element
@@ -60,7 +71,7 @@ Outcome run_command(const char* text, std::uintptr_t callback_window, std::strin
       outcome.error = parse_command(text, command);
     }
     if (outcome.error == kOk) outcome.error = execute_command(command, registry, callback_window, reply);
-    outcome.note = note_for(command, registry);
+    outcome.note = note_for(command, registry, outcome.error);
     if (outcome.error == kOk && command.wait && command.verb == Verb::Play) {
       if (command.all) {
         for (const auto& device : registry.devices()) wait_while_playing(registry, held, device->id());

@@ -8,14 +8,20 @@
 
 #include <initializer_list>
 
+#include "avi_header.hpp"
+#include "dib_frames.hpp"
+
 namespace winmm {
 namespace {
 
-// playbin "flags": video, audio and software volume; no subtitles.
+// playbin "flags": video, audio and software volume; no subtitles. Native video: the
+// pictures go to the video sink as decoded, without the converter and scaler playbin would
+// put in front of it, whose scaler keeps the picture's shape by adding borders.
 constexpr guint kPlayFlagVideo = 1u << 0;
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
-constexpr guint kPlayFlags = kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolume;
+constexpr guint kPlayFlagNativeVideo = 1u << 6;
+constexpr guint kPlayFlags = kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolume | kPlayFlagNativeVideo;
 
 // Bound for waits on state changes, so a stuck pipeline never hangs the caller.
 constexpr GstClockTime kStateWait = 2 * GST_SECOND;
@@ -184,6 +190,7 @@ MciError MediaPipeline::create(const std::string& path, const VideoTarget& targe
   // playbin takes the floating sinks.
   g_object_set(playbin, "uri", uri.get(), "flags", kPlayFlags, "video-sink", video.bin, "audio-sink", audio,
                nullptr);
+  repair_dib_streams(playbin, read_dib_streams(path));
   out.reset(new MediaPipeline(playbin, video.sink, std::move(on_news)));
   out->sound_discarded_ = sound_discarded;
   return kOk;

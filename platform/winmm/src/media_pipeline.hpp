@@ -1,5 +1,6 @@
-// A GStreamer playback pipeline for one file; the only file that sees
-// GStreamer besides the start-up check in device_registry.cpp.
+// A GStreamer playback pipeline for one file; with dib_frames.cpp (which it
+// uses) the only file that sees GStreamer besides the start-up check in
+// device_registry.cpp.
 #pragma once
 
 #include <cstdint>

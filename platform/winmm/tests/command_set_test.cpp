@@ -135,5 +135,56 @@ TEST_F(MciTest, CommandMessagesAndDeviceIds) {
             MCIERR_INVALID_DEVICE_ID);
 }
 
+// put, where and window as messages: the rectangle travels as left, top, width and height.
+TEST_F(MciTest, PutWhereAndWindowMessages) {
+  const std::string& path = test_media_path("mjpeg");
+  ASSERT_FALSE(path.empty());
+  ASSERT_EQ(send("open \"" + path + "\" alias rect").error, 0u);
+  const MCIDEVICEID id = mciGetDeviceIDA("rect");
+  const auto message = [id](unsigned number, uintptr_t flags, void* parameters) {
+    return mciSendCommandA(id, number, flags, reinterpret_cast<uintptr_t>(parameters));
+  };
+  MCI_DGV_RECT_PARMS put{};
+  put.rc = RECT{90, 50, 400, 300};
+  ASSERT_EQ(message(MCI_PUT, MCI_DGV_PUT_WINDOW | MCI_DGV_PUT_CLIENT | MCI_DGV_RECT, &put), 0u);
+  EXPECT_EQ(send("where rect window").text, "90 50 400 300");
+  put.rc = RECT{10, 20, 100, 80};
+  ASSERT_EQ(message(MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT, &put), 0u);
+  MCI_DGV_RECT_PARMS where{};
+  ASSERT_EQ(message(MCI_WHERE, MCI_DGV_WHERE_DESTINATION, &where), 0u);
+  EXPECT_EQ(where.rc.left, 10);
+  EXPECT_EQ(where.rc.top, 20);
+  EXPECT_EQ(where.rc.right, 100) << "the width";
+  EXPECT_EQ(where.rc.bottom, 80) << "the height";
+  ASSERT_EQ(message(MCI_PUT, MCI_DGV_PUT_DESTINATION, &put), 0u) << "no rectangle: back to the whole window";
+  ASSERT_EQ(message(MCI_WHERE, MCI_DGV_WHERE_DESTINATION, &where), 0u);
+  EXPECT_EQ(where.rc.left, 0);
+  EXPECT_EQ(where.rc.right, 400);
+  ASSERT_EQ(message(MCI_WHERE, MCI_DGV_WHERE_WINDOW, &where), 0u);
+  EXPECT_EQ(where.rc.top, 50);
+  EXPECT_EQ(where.rc.bottom, 300);
+  ASSERT_EQ(message(MCI_WHERE, MCI_DGV_WHERE_SOURCE, &where), 0u);
+  EXPECT_EQ(where.rc.right, 320);
+  EXPECT_EQ(message(MCI_WHERE, MCI_DGV_WHERE_MAX, &where), MCIERR_UNSUPPORTED_FUNCTION);
+  EXPECT_EQ(message(MCI_WHERE, 0, &where), MCIERR_MISSING_PARAMETER);
+  EXPECT_EQ(message(MCI_WHERE, MCI_DGV_WHERE_WINDOW, nullptr), MCIERR_NULL_PARAMETER_BLOCK);
+  EXPECT_EQ(message(MCI_PUT, MCI_DGV_PUT_FRAME | MCI_DGV_RECT, &put), MCIERR_UNSUPPORTED_FUNCTION);
+
+  MCI_DGV_WINDOW_PARMSA window{};
+  window.nCmdShow = SW_HIDE;
+  EXPECT_EQ(message(MCI_WINDOW, MCI_DGV_WINDOW_STATE, &window), 0u);
+  window.nCmdShow = SW_SHOW;
+  EXPECT_EQ(message(MCI_WINDOW, MCI_DGV_WINDOW_STATE, &window), 0u);
+  window.lpstrText = "caption";
+  EXPECT_EQ(message(MCI_WINDOW, MCI_DGV_WINDOW_TEXT, &window), MCIERR_UNSUPPORTED_FUNCTION);
+  EXPECT_EQ(message(MCI_WINDOW, 0, &window), MCIERR_MISSING_PARAMETER);
+
+  const std::string& sound = test_media_path("wav");
+  ASSERT_EQ(send("open \"" + sound + "\" alias snd").error, 0u);
+  EXPECT_EQ(mciSendCommandA(mciGetDeviceIDA("snd"), MCI_WHERE, MCI_DGV_WHERE_WINDOW, reinterpret_cast<uintptr_t>(&where)),
+            MCIERR_UNRECOGNIZED_COMMAND)
+      << "sound has no window";
+}
+
 }  // namespace
 }  // namespace winmm_test

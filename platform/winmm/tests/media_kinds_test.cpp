@@ -1,13 +1,17 @@
 // Files as users bring them, made by scripts/make-test-media.sh: each kind
-// plays moving pictures in the window (or, for sound, plays its length), and
-// a file that cannot be decoded says so in its rectangle.
+// plays moving pictures that fill the window's rectangle to its edges (or, for
+// sound, plays its length), and a file that cannot be decoded says so in its
+// rectangle.
 // gtest first: Xlib defines macros (None, Status) that clash with it.
 #include "test_support.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "winmm_errors.hpp"
@@ -30,8 +34,51 @@ constexpr double kVisibleChange = 0.02;
 constexpr unsigned long kWhite = 0xffffff;
 constexpr unsigned long kMessageBackground = 0x303040;
 constexpr auto kSettle = 5s;
+constexpr auto kClipEnds = 5s;  // a clip of a second has played to its end by then
 
 using Pixels = std::vector<unsigned long>;
+
+// The quarters of the test card every clip shows (scripts/make-test-media.sh).
+struct Rgb {
+  int red;
+  int green;
+  int blue;
+};
+constexpr Rgb kTopLeft{230, 40, 40};
+constexpr Rgb kTopRight{40, 200, 40};
+constexpr Rgb kBottomLeft{40, 60, 230};
+constexpr Rgb kBottomRight{230, 210, 40};
+constexpr int kColourTolerance = 56;  // lossy codecs, 5-bit colour, scaling
+constexpr double kMostlyColour = 0.9;
+
+bool shows(unsigned long pixel, Rgb colour) {
+  const auto close = [](unsigned long value, int wanted) {
+    return std::abs(static_cast<int>(value & 0xff) - wanted) <= kColourTolerance;
+  };
+  return close(pixel >> 16, colour.red) && close(pixel >> 8, colour.green) && close(pixel, colour.blue);
+}
+
+// One stretch of the rectangle's outermost rows and columns and the quarter it must show.
+struct Edge {
+  const char* name;
+  int x, y, width, height;  // inside the rectangle
+  Rgb colour;
+};
+
+// Away from where the quarters meet and from the bar's middle third.
+constexpr int kEdgeMargin = 12;
+constexpr int kHalfRow = kVideoWidth / 2 - 2 * kEdgeMargin;
+constexpr int kThirdColumn = kVideoHeight / 3 - 2 * kEdgeMargin;
+constexpr Edge kEdges[] = {
+    {"top row, left", kEdgeMargin, 0, kHalfRow, 1, kTopLeft},
+    {"top row, right", kVideoWidth / 2 + kEdgeMargin, 0, kHalfRow, 1, kTopRight},
+    {"bottom row, left", kEdgeMargin, kVideoHeight - 1, kHalfRow, 1, kBottomLeft},
+    {"bottom row, right", kVideoWidth / 2 + kEdgeMargin, kVideoHeight - 1, kHalfRow, 1, kBottomRight},
+    {"left column, top", 0, kEdgeMargin, 1, kThirdColumn, kTopLeft},
+    {"left column, bottom", 0, 2 * kVideoHeight / 3 + kEdgeMargin, 1, kThirdColumn, kBottomLeft},
+    {"right column, top", kVideoWidth - 1, kEdgeMargin, 1, kThirdColumn, kTopRight},
+    {"right column, bottom", kVideoWidth - 1, 2 * kVideoHeight / 3 + kEdgeMargin, 1, kThirdColumn, kBottomRight},
+};
 
 class MediaWindowTest : public MciTest {
  protected:
@@ -97,38 +144,63 @@ class MediaWindowTest : public MciTest {
     return static_cast<double>(changed) / static_cast<double>(a.size());
   }
 
+  // The edges of the rectangle that do not show their quarter of the test card, with the
+  // colour found there; empty when the picture fills the rectangle the right way up.
+  std::string edge_faults() const {
+    std::string faults;
+    for (const Edge& edge : kEdges) {
+      const Pixels line = grab(kVideoX + edge.x, kVideoY + edge.y, edge.width, edge.height);
+      if (fraction(line, [&](unsigned long p) { return shows(p, edge.colour); }) >= kMostlyColour) continue;
+      char found[32];
+      std::snprintf(found, sizeof found, "#%06lx", line.empty() ? 0UL : line[line.size() / 2]);
+      faults += std::string(faults.empty() ? "" : "; ") + edge.name + " shows " + found;
+    }
+    return faults;
+  }
+
+  // Plays the clip in the movie program's rectangle: its pictures must reach every edge the
+  // right way up and change, and the whole file, sound too, must play to its end.
+  void plays_filling_rectangle(const std::string& kind) {
+    SCOPED_TRACE(kind);
+    send("close all");  // what an earlier kind left open when it failed
+    const std::string& path = test_media_path(kind);
+    ASSERT_FALSE(path.empty()) << "the clip could not be made";
+    open_in_rectangle(path);
+    EXPECT_EQ(send("where v destination").text, "0 0 400 300");
+    ASSERT_EQ(send("play v").error, 0u) << send("status v mode").text;
+    EXPECT_TRUE(wait_for([&] { return edge_faults().empty(); }, kSettle)) << edge_faults();
+    const Pixels first = grab_video();
+    EXPECT_TRUE(wait_for([&] { return changed_fraction(first, grab_video()) > kVisibleChange; }, kSettle))
+        << "the picture did not move";
+    EXPECT_EQ(send("capability v has audio").text, "true");
+    EXPECT_TRUE(wait_for([] { return send("status v mode").text == "stopped"; }, kClipEnds))
+        << "did not play to its end: " << send("status v mode").text;
+    EXPECT_EQ(send("close v").error, 0u);
+  }
+
   static inline std::unique_ptr<XvfbDisplay> xvfb_;
   static inline std::string start_error_;
   Display* display_ = nullptr;
   Window parent_ = 0;
 };
 
-class VideoKinds : public MediaWindowTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(VideoKinds, PlayMovingPicturesInRectangle) {
-  open_in_rectangle(test_media_path(GetParam()));
-  ASSERT_EQ(send("play v").error, 0u);
-  ASSERT_TRUE(wait_for([&] { return lit_fraction(grab_video()) > kMostlyLit; }, kSettle))
-      << "the rectangle stayed dark";
-  const Pixels first = grab_video();
-  sleep_for(300ms);
-  EXPECT_GT(changed_fraction(first, grab_video()), kVisibleChange) << "the picture did not move";
+// One process and one server for the whole table: each clip is a second long.
+TEST_F(MediaWindowTest, EveryClassicAviPlaysFillingItsRectangle) {
+  const char* const kinds[] = {
+      "rgb8-bu-pcm",      "rgb8-td-msadpcm",   "rgb16-bu-imaadpcm", "rgb16-td-pcm",   "rgb24-bu-pcm",
+      "rgb24-td-msadpcm", "rgb32-bu-imaadpcm", "rgb32-td-pcm",      "rgb16-565-bu",   "rgb24-unpadded",
+      "rgb24-ffmpeg",     "cinepak-pcm",       "msvideo1-msadpcm",  "mjpeg-imaadpcm", "mjpeg",
+      "mpeg4-mp3",        "h264-aac",
+  };
+  for (const char* kind : kinds) plays_filling_rectangle(kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, VideoKinds, ::testing::Values("mjpeg", "mpeg4-mp3", "h264-aac"),
-                         [](const auto& param_info) {
-                           std::string name = param_info.param;
-                           for (char& c : name) c = c == '-' ? '_' : c;
-                           return name;
-                         });
-
-TEST_F(MediaWindowTest, WidePictureFillsRectangle) {
+// A 16:9 picture in a 4:3 rectangle: kept at its shape, it would leave bands above and below.
+TEST_F(MediaWindowTest, WidePictureIsStretchedWithoutBands) {
   open_in_rectangle(test_media_path("wide"));
   ASSERT_EQ(send("play v").error, 0u);
-  ASSERT_TRUE(wait_for([&] { return lit_fraction(grab_video()) > kMostlyLit; }, kSettle));
-  // A 16:9 picture kept at its shape would leave bands of 37 rows at the top and bottom.
-  EXPECT_GT(lit_fraction(grab(kVideoX, kVideoY + 2, kVideoWidth, 20)), 0.9) << "band at the top";
-  EXPECT_GT(lit_fraction(grab(kVideoX, kVideoY + kVideoHeight - 22, kVideoWidth, 20)), 0.9) << "band at the bottom";
+  EXPECT_TRUE(wait_for([&] { return edge_faults().empty(); }, kSettle)) << edge_faults();
+  EXPECT_EQ(send("where v destination").text, "0 0 400 300");
 }
 
 TEST_F(MediaWindowTest, WindowHandleAndWindowsCount) {

@@ -1,6 +1,11 @@
 // "wait" blocks the caller until the play ends (another thread may stop it);
 // "notify" reports how a command's condition ended, through the hook.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -109,6 +114,31 @@ TEST_F(NotifyTest, AnotherThreadMayStopAWaitingPlay) {
   stopper.join();
   EXPECT_LT(took.count(), 1400) << "the wait did not end when the play was stopped";
   EXPECT_EQ(send("status v mode").text, "stopped");
+}
+
+// Voluntary context switches of every thread of the process but the caller's: how often the
+// library's threads woke up.
+long wake_ups_of_other_threads() {
+  long total = 0;
+  const std::string own = std::to_string(gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == own) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+  }
+  return total;
+}
+
+// The thread that finishes plays nobody waits for ticks while one is pending, then sleeps.
+TEST_F(NotifyTest, BackgroundThreadSleepsWhenNoPlayIsPending) {
+  ASSERT_EQ(notify("play v from 1400 notify"), 0u);
+  ASSERT_TRUE(wait_for([] { return codes() == std::vector<unsigned>{kSuccessful}; }, kSettle));
+  ASSERT_EQ(send("close all").error, 0u);
+  sleep_for(300ms);  // the closed pipeline's threads wind down
+  const long before = wake_ups_of_other_threads();
+  sleep_for(1s);
+  EXPECT_LT(wake_ups_of_other_threads() - before, 4) << "a thread keeps waking up with nothing to do";
 }
 
 }  // namespace

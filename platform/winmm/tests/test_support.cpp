@@ -11,9 +11,16 @@ namespace {
 constexpr unsigned kReplyCapacity = 256;
 constexpr std::chrono::milliseconds kPollStep{20};
 
+// The clip in the folder the test run made (WINMM_TEST_MEDIA), if it is there.
+std::string made_for_the_run(const std::string& file) {
+  const char* folder = std::getenv("WINMM_TEST_MEDIA");
+  if (folder == nullptr) return {};
+  const std::string path = std::string(folder) + "/" + file;
+  return std::filesystem::exists(path) ? path : std::string();
+}
+
 std::string make_test_video() {
-  if (const char* given = std::getenv("WINMM_TEST_AVI"); given != nullptr && std::filesystem::exists(given))
-    return given;
+  if (std::string made = made_for_the_run("test.avi"); !made.empty()) return made;
   char folder[] = "/tmp/winmm-test-XXXXXX";
   if (mkdtemp(folder) == nullptr) return {};
   const std::string path = std::string(folder) + "/test.avi";
@@ -41,11 +48,13 @@ const std::string& test_media_path(const std::string& kind) {
   static std::map<std::string, std::string> made;
   static std::string folder;
   if (auto found = made.find(kind); found != made.end()) return found->second;
+  const std::string file = kind + (kind == "wav" ? ".wav" : ".avi");
+  if (std::string ready = made_for_the_run(file); !ready.empty()) return made[kind] = ready;
   if (folder.empty()) {
     char name[] = "/tmp/winmm-media-XXXXXX";
     if (mkdtemp(name) != nullptr) folder = name;
   }
-  const std::string path = folder + "/" + kind + (kind == "wav" ? ".wav" : ".avi");
+  const std::string path = folder + "/" + file;
   const std::string command = std::string("'") + WINMM_MAKE_MEDIA_SCRIPT + "' " + kind + " '" + path + "'";
   const bool ok = !folder.empty() && std::system(command.c_str()) == 0 && std::filesystem::exists(path);
   return made[kind] = ok ? path : std::string();

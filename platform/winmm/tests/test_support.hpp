@@ -19,12 +19,14 @@ struct Reply {
 // Sends one command with a roomy return buffer.
 Reply send(const std::string& command);
 
-// Path of a generated test video (WINMM_TEST_AVI, or made now by the script
-// into a temporary folder). Empty when it could not be made.
+// Path of the ten-second test video: test.avi in the folder WINMM_TEST_MEDIA
+// names (made once per test run), or made now by scripts/make-test-avi.sh into
+// a temporary folder. Empty when it could not be made.
 const std::string& test_video_path();
 
-// Makes a short clip of one kind (see scripts/make-test-media.sh) in a
-// temporary folder once per run; empty when it could not be made.
+// A short clip of one kind (see scripts/make-test-media.sh): KIND.avi (or
+// wav.wav) in the folder WINMM_TEST_MEDIA names, or made now into a temporary
+// folder once per process. Empty when it could not be made.
 const std::string& test_media_path(const std::string& kind);
 
 // Polls until condition holds or the time runs out; true when it held.

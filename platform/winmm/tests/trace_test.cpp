@@ -1,9 +1,13 @@
 // WINMM_TRACE: one line per call with the exact command text and the result.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "test_support.hpp"
+#include "winmm_errors.hpp"
 
 namespace winmm_test {
 namespace {
@@ -51,6 +55,21 @@ TEST_F(TraceTest, AppendsToExistingFileAndLogsSuccess) {
   const std::size_t note = text.find("\t0\t");
   if (note != std::string::npos) text.erase(note + 2, text.find('\n', note) - note - 2);
   EXPECT_EQ(text, "earlier\n" + open + "\t0\nclose mymovie\t0\n");
+}
+
+// The movie program ignores the open's result: the trace is where the number shows, with the
+// file the library looked for.
+TEST_F(TraceTest, MissingFileShowsItsNumberAndWhereItWasLookedFor) {
+  ASSERT_EQ(setenv("WINMM_TRACE", path_.c_str(), 1), 0);
+  const std::string folder = path_.substr(0, path_.rfind('/'));
+  const std::filesystem::path before = std::filesystem::current_path();
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  const std::string open = "open \"test.avi\" type AVIvideo  alias mymovie style child parent 1234567";
+  EXPECT_EQ(send(open).error, MCIERR_FILE_NOT_FOUND);
+  EXPECT_EQ(send("status mymovie mode").error, MCIERR_INVALID_DEVICE_NAME) << "a failed open registers nothing";
+  std::filesystem::current_path(before);
+  const std::string text = read_file(path_);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), open + "\t275\tno such file: " + folder + "/test.avi\n");
 }
 
 }  // namespace
