@@ -2,14 +2,17 @@
 
 #include <array>
 
+#include "open_result.hpp"
 #include "qv/runtime.hpp"
 
 namespace qv::movie {
 
-void send_media_command(Runtime& rt, const Value& command) {
+Value send_media_command_for_result(Runtime& rt, const Value& command) {
   const std::array<Value, 6> args{Value(kCommandFunction), Value(kCommandLibrary), command,
                                   Value(kReturnBuffer),    Value(kReturnLength),   Value(kCallbackWindow)};
-  rt.call("CALLDLL32", args);
+  return rt.call("CALLDLL32", args);
 }
+
+void send_media_command(Runtime& rt, const Value& command) { send_media_command_for_result(rt, command); }
 
 }  // namespace qv::movie

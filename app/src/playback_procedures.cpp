@@ -1,6 +1,7 @@
 // The buttons' actions: MYOPEN, MYPLAY, MYPAUSE, MYRESUME and MYCLOSE.
 #include <array>
 
+#include "open_result.hpp"
 #include "qv/movie/generated_lines.hpp"
 #include "qv/movie/media_command.hpp"
 #include "qv/movie/procedures.hpp"
@@ -39,7 +40,8 @@ Value my_open(Runtime& rt, Args) {
   VariableRegistry::Slot& cmd = rt.variables().slot("MYCMD");
   frame.line(line::kOpenGetHandle);
   const std::array<Value, 1> window{Value(kWindowName)};
-  locals.bind(handle, rt.call("GETFORMHANDLE", window));
+  const Value window_handle = rt.call("GETFORMHANDLE", window);
+  locals.bind(handle, window_handle);
   frame.line(line::kOpenConvert);
   handle.value = Value(number_to_text(handle.value));
   frame.line(line::kOpenTrim);
@@ -49,7 +51,9 @@ Value my_open(Runtime& rt, Args) {
   frame.line(line::kOpenAppendHandle);
   cmd.value = Value(cmd.value.text() + handle.value.text());
   frame.line(line::kOpenSend);
-  send_media_command(rt, cmd.value);
+  const Value result = send_media_command_for_result(rt, cmd.value);
+  // The procedure ignores the result; the window shows why nothing will play.
+  show_open_result(window_handle.integer(), result.is_number() ? result.integer() : 0);
   frame.line(line::kOpenReturn);
   return {};
 }

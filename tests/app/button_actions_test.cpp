@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "movie_fixture.hpp"
+#include "open_result.hpp"
 
 namespace qv::test {
 namespace {
@@ -78,6 +79,32 @@ TEST_F(OpenCommand, PutsOneBlankBeforeAnyHandle) {
     EXPECT_TRUE(text.ends_with(std::string(" ") + c.tail)) << text;
     EXPECT_FALSE(text.ends_with(std::string("  ") + c.tail)) << text;
   }
+}
+
+// The procedure ignores the open's result; the window's display gets it, and only the open's.
+TEST_F(OpenCommand, HandsItsResultToTheWindowsDisplay) {
+  static std::vector<std::pair<std::int64_t, std::int64_t>> shown;
+  shown.clear();
+  movie::open_result_display() = [](std::int64_t window, std::int64_t result) { shown.emplace_back(window, result); };
+  kit.library_result = 275;
+  kit.during_loop = [&](Runtime& r) {
+    kit.press(r, "btnOpen");
+    kit.press(r, "btnPlay");
+    kit.library_result = 0;
+    kit.press(r, "btnOpen");
+  };
+  start();
+  movie::open_result_display() = nullptr;
+  const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{1234567, 275}, {1234567, 0}};
+  EXPECT_EQ(shown, expected);
+}
+
+TEST(OpenFailureText, NamesTheFileTheReasonAndTheNumber) {
+  EXPECT_EQ(movie::open_failure_text(275, "The file could not be found."),
+            "Cannot open test.avi: The file could not be found. (error 275)");
+  EXPECT_EQ(movie::open_failure_text(-2000, ""),
+            "Cannot open test.avi: mciSendString in winmm.dll cannot be called. (error -2000)");
+  EXPECT_EQ(movie::open_failure_text(999, ""), "Cannot open test.avi: the multimedia interface refused it. (error 999)");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The movie program under a virtual display with openbox: window, buttons by position, the
-# commands they send, the video in the window, and the exit status when the window closes.
+# commands they send, the video in the window, the reason shown when test.avi is missing, and
+# the exit status when the window closes.
 # Usage: movie_window_e2e.sh MOVIE_SAMPLE TEST_AVI      (exit 77: tools missing, skipped)
 set -uo pipefail
 BIN=$(realpath "$1")
@@ -84,17 +85,39 @@ WAIT_TRIES=20 wait_for black && echo "ok: closed video leaves the rectangle blac
 press_and_wait 10 1   # Open again after Close
 kill -0 "$APP_PID" 2>/dev/null && echo "ok: still running" || fail "the program ended"
 
+# --- test.avi missing: the window says why nothing plays -------------------------------------------
+# The reason stands in the video's rectangle as light text on the dark slate (48,48,64).
+share_of() {  # share_of PICTURE COLOUR [FUZZ]: the share of the video rectangle's pixels near that colour
+  convert "$1" -crop "${VIDEO[2]}x${VIDEO[3]}+$((OX + VIDEO[0]))+$((OY + VIDEO[1]))" +repage -fuzz "${3:-0}" \
+    -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:mean]' info:
+}
+reason_shown() {
+  shot "$work/m.png"
+  above "$(share_of "$work/m.png" 'rgb(48,48,64)')" 0.6 && above "$(share_of "$work/m.png" white 25%)" 0.002
+}
+press_and_wait 498 1  # Close
+rm "$work/test.avi"
+press_and_wait 10 1   # Open: no test.avi
+WAIT_TRIES=20 wait_for reason_shown && echo "ok: the rectangle says why nothing plays" ||
+  fail "no reason in the rectangle after Open without test.avi"
+press_and_wait 130 2  # Play: nothing opened, the reason stays
+WAIT_TRIES=20 wait_for reason_shown && echo "ok: the reason stays after Play" || fail "the reason went away after Play"
+check "the trace names the missing file" grep -qP '\t275\tno such file: .*/test\.avi$' "$work/trace.txt"
+
 xid=$((WIN))
 expected=$(printf '%s\n' \
   "put mymovie window client at 90 50 400 300 " "play mymovie" \
   "open \"test.avi\" type AVIvideo  alias mymovie style child parent $xid" \
   "put mymovie window client at 90 50 400 300 " "play mymovie" \
   "pause mymovie" "resume mymovie" "close mymovie" \
-  "open \"test.avi\" type AVIvideo  alias mymovie style child parent $xid")
+  "open \"test.avi\" type AVIvideo  alias mymovie style child parent $xid" "close mymovie" \
+  "open \"test.avi\" type AVIvideo  alias mymovie style child parent $xid" \
+  "put mymovie window client at 90 50 400 300 " "play mymovie")
 actual=$(cut -f1 "$work/trace.txt")
 check "command texts in order" bash -c '[ "$0" = "$1" ]' "$expected" "$actual"
 results=$(cut -f2 "$work/trace.txt" | tr '\n' ' ')
-check "Play before Open fails, later commands succeed" bash -c '[[ "$0" =~ ^[1-9][0-9]*\ [1-9][0-9]*\ 0\ 0\ 0\ 0\ 0\ 0\ 0\ $ ]]' "$results"
+check "Play before Open fails, later commands succeed" bash -c '[[ "$0" =~ ^[1-9][0-9]*\ [1-9][0-9]*\ (0\ ){8} ]]' "$results"
+check "Open without test.avi is 275, then Play finds no device" bash -c '[[ "$0" =~ \ 0\ 275\ 263\ 263\ $ ]]' "$results"
 [ "$failures" = 0 ] || { echo "trace:"; cat "$work/trace.txt"; }
 
 # --- closing the window ends the program with status 0 -------------------------------------------------

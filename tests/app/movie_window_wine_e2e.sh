@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows movie program under Wine, on a virtual display with openbox: the window, the buttons
 # by position, hot-tracking, the exact command texts that reach the system's mciSendStringA (Wine's
-# relay trace), the video in the window, and the exit status when the window closes.
+# relay trace), the video in the window, the reason shown when test.avi is missing, and the exit
+# status when the window closes.
 # Usage: movie_window_wine_e2e.sh MOVIE_SAMPLE_EXE TEST_AVI WINE_PREFIX   (exit 77: tools missing)
 #
 # Wine's player differs from Windows in three ways this test states rather than hides: it does not
@@ -110,6 +111,24 @@ WAIT_TRIES=20 wait_for black && echo "ok: closed video leaves the rectangle blac
 press_and_wait 30 1   # Open again after Close
 kill -0 "$APP_PID" 2>/dev/null && echo "ok: still running" || fail "the program ended"
 
+# --- test.avi missing: the window says why nothing plays -------------------------------------------
+# The reason stands in the video's rectangle (90 50 400 300) as white text on dark slate (48,48,64).
+share_of() {  # share_of PICTURE COLOUR [FUZZ]: the share of the rectangle's pixels (4 in) near that colour
+  convert "$1" -crop "392x292+$((OX + 94))+$((OY + 54))" +repage -fuzz "${3:-0}" \
+    -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:mean]' info:
+}
+reason_shown() {
+  shot "$work/m.png"
+  above "$(share_of "$work/m.png" 'rgb(48,48,64)')" 0.6 && above "$(share_of "$work/m.png" white 25%)" 0.002
+}
+press_and_wait 518 1  # Close
+rm "$work/test.avi"
+press_and_wait 30 1   # Open: no test.avi
+WAIT_TRIES=30 wait_for reason_shown && echo "ok: the rectangle says why nothing plays" ||
+  fail "no reason in the rectangle after Open without test.avi"
+press_and_wait 150 2  # Play: nothing opened, the reason stays
+WAIT_TRIES=30 wait_for reason_shown && echo "ok: the reason stays after Play" || fail "the reason went away after Play"
+
 # --- what reached mciSendStringA ----------------------------------------------------------------------
 # The main window's handle: the result of the kit's CreateWindowExA for "Movie Sample".
 hwnd_hex=$(awk '/Call [A-Za-z0-9_]*\.CreateWindowExA\(.*"Movie Sample"/ { want = 1; next }
@@ -121,7 +140,9 @@ expected=$(printf '%s\n' \
   "open \"test.avi\" type AVIvideo  alias mymovie style child parent $hwnd" \
   "put mymovie window client at 90 50 400 300 " "play mymovie" \
   "pause mymovie" "resume mymovie" "close mymovie" \
-  "open \"test.avi\" type AVIvideo  alias mymovie style child parent $hwnd")
+  "open \"test.avi\" type AVIvideo  alias mymovie style child parent $hwnd" "close mymovie" \
+  "open \"test.avi\" type AVIvideo  alias mymovie style child parent $hwnd" \
+  "put mymovie window client at 90 50 400 300 " "play mymovie")
 calls=$(relay_calls "$work/relay.log" mciSendStringA)
 actual=$(while IFS= read -r line; do relay_string "$line"; done <<<"$calls")
 check "command texts in order" bash -c '[ "$0" = "$1" ]' "$expected" "$actual"
@@ -130,7 +151,9 @@ check "every command with no buffer, length 128, no window" [ "$numbers" = "0000
 results=$(relay_results "$work/relay.log" mciSendStringA | while read -r r; do echo $((16#$r)); done | tr '\n' ' ')
 echo "results: $results(Wine: 261 for the place command)"
 check "Play before Open fails; open, play, pause, resume, close succeed" \
-  bash -c '[[ "$0" =~ ^[1-9][0-9]*\ [1-9][0-9]*\ 0\ [0-9]+\ 0\ 0\ 0\ 0\ 0\ $ ]]' "$results"
+  bash -c '[[ "$0" =~ ^[1-9][0-9]*\ [1-9][0-9]*\ 0\ [0-9]+\ 0\ 0\ 0\ 0\ 0\ 0\  ]]' "$results"
+check "Open without test.avi fails, and so do the place and play commands after it" \
+  bash -c '[[ "$0" =~ \ 0\ [1-9][0-9]*\ [1-9][0-9]*\ [1-9][0-9]*\ $ ]]' "$results"
 loads=$(relay_calls "$work/relay.log" LoadLibraryA)
 check "winmm.dll is never loaded by a call (the program imports it)" bash -c '! grep -qi winmm <<<"$0"' "$loads"
 [ "$failures" = 0 ] || { echo "relay trace:"; grep -a -E 'mciSendStringA|CreateWindowExA|LoadLibraryA' "$work/relay.log" | head -50; }

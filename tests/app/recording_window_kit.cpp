@@ -29,7 +29,7 @@ RecordingWindowKit::RecordingWindowKit(Runtime& rt) {
   });
   rt.functions().set("CALLDLL32", [this](Runtime& r, Args args) {
     record(r, library_calls, "CALLDLL32", args);
-    return Value(0);
+    return Value(library_result);
   });
 }
 

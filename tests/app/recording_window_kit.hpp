@@ -30,6 +30,7 @@ class RecordingWindowKit {
   std::vector<RecordedCall> kit_calls;
   std::vector<RecordedCall> library_calls;
   std::int64_t window_handle = 1234567;
+  std::int64_t library_result = 0;  // what each CALLDLL32 returns
   // What the user does while the message loop runs (the loop returns when this does).
   std::function<void(Runtime&)> during_loop;
 
