@@ -1,9 +1,8 @@
 #pragma once
 // What the movie window shows when "test.avi" cannot be opened. The generated procedure ignores
-// the result of its commands, so a missing file would leave the window black: instead the window
-// shows the reason in the video's rectangle, through a display that the platform's kit file
-// installs (window_kit_fltk.cpp, window_kit_win32.cpp). Without one nothing is shown, as in the
-// start-up tests.
+// the result of its commands, so a missing file would leave the window black: instead the kit
+// shows the reason on a panel over the video's rectangle. A kit without windows shows nothing, as
+// in the start-up tests.
 
 #include <cstdint>
 #include <string>
@@ -19,21 +18,9 @@ inline constexpr int kVideoTop = 50;
 inline constexpr int kVideoWidth = 400;
 inline constexpr int kVideoHeight = 300;
 
-// The look of the library's own message for a file it cannot play: light text on dark slate.
-inline constexpr unsigned char kMessageBackground[3] = {0x30, 0x30, 0x40};
-
-// window: the native handle of the movie window; result: what the open command returned.
-using OpenResultDisplay = void (*)(std::int64_t window, std::int64_t result);
-
-inline OpenResultDisplay& open_result_display() {
-  static OpenResultDisplay display = nullptr;
-  return display;
-}
-
 // Called by MYOPEN with its command's result: a failure shows its reason, a success takes it away.
-inline void show_open_result(std::int64_t window, std::int64_t result) {
-  if (open_result_display() != nullptr) open_result_display()(window, result);
-}
+// window: the native handle of the movie window.
+void show_open_result(Runtime& rt, std::int64_t window, std::int64_t result);
 
 // The reason shown for a failed open: the file, the library's text for the number (empty when it
 // has none), and the number.

@@ -53,7 +53,7 @@ Value my_open(Runtime& rt, Args) {
   frame.line(line::kOpenSend);
   const Value result = send_media_command_for_result(rt, cmd.value);
   // The procedure ignores the result; the window shows why nothing will play.
-  show_open_result(window_handle.integer(), result.is_number() ? result.integer() : 0);
+  show_open_result(rt, window_handle.integer(), result.is_number() ? result.integer() : 0);
   frame.line(line::kOpenReturn);
   return {};
 }

@@ -1,8 +1,12 @@
 // The buttons' actions: exact command texts, CALLDLL32's arguments and the generated lines.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "movie_fixture.hpp"
 #include "open_result.hpp"
+#include "qv/gui_kit.hpp"
+#include "qv/stderr_gui_kit.hpp"
 
 namespace qv::test {
 namespace {
@@ -81,11 +85,38 @@ TEST_F(OpenCommand, PutsOneBlankBeforeAnyHandle) {
   }
 }
 
-// The procedure ignores the open's result; the window's display gets it, and only the open's.
-TEST_F(OpenCommand, HandsItsResultToTheWindowsDisplay) {
-  static std::vector<std::pair<std::int64_t, std::int64_t>> shown;
-  shown.clear();
-  movie::open_result_display() = [](std::int64_t window, std::int64_t result) { shown.emplace_back(window, result); };
+// Records the panels the program asks for; the rest as the kit without windows.
+struct ShownPanel {
+  std::uintptr_t parent;
+  int left, top, width, height;
+  std::string text;
+  bool operator==(const ShownPanel&) const = default;
+};
+
+class PanelRecordingKit final : public GuiKit {
+ public:
+  explicit PanelRecordingKit(std::vector<ShownPanel>& shown) : shown_(shown) {}
+  void message_stop(std::string_view text, std::string_view title) override { rest_.message_stop(text, title); }
+  void release_hot_key(std::uintptr_t parent, std::int64_t id) override { rest_.release_hot_key(parent, id); }
+  void erase_font(std::size_t index) override { rest_.erase_font(index); }
+  std::vector<ControlEntry> control_table() const override { return rest_.control_table(); }
+  std::string exe_file_name() const override { return rest_.exe_file_name(); }
+  void show_panel(std::uintptr_t parent, PanelArea area, std::string_view text) override {
+    shown_.push_back({parent, area.left, area.top, area.width, area.height, std::string(text)});
+  }
+
+ private:
+  void end_process(int code) override { rest_.exit_process(code); }
+
+  std::vector<ShownPanel>& shown_;
+  StderrGuiKit rest_;
+};
+
+// The procedure ignores the open's result; the window shows why over the video's rectangle, and
+// a later successful open takes it away. Only the open's result reaches the window.
+TEST_F(OpenCommand, ShowsAFailedOpenOnAPanelOverTheVideo) {
+  std::vector<ShownPanel> shown;
+  rt().seams().gui.install(std::make_unique<PanelRecordingKit>(shown));
   kit.library_result = 275;
   kit.during_loop = [&](Runtime& r) {
     kit.press(r, "btnOpen");
@@ -94,8 +125,10 @@ TEST_F(OpenCommand, HandsItsResultToTheWindowsDisplay) {
     kit.press(r, "btnOpen");
   };
   start();
-  movie::open_result_display() = nullptr;
-  const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{1234567, 275}, {1234567, 0}};
+  const std::vector<ShownPanel> expected{
+      {1234567, movie::kVideoLeft, movie::kVideoTop, movie::kVideoWidth, movie::kVideoHeight,
+       "Cannot open test.avi: library text of error 275 (error 275)"},
+      {1234567, movie::kVideoLeft, movie::kVideoTop, movie::kVideoWidth, movie::kVideoHeight, ""}};
   EXPECT_EQ(shown, expected);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "window_kit.hpp"
+
 namespace qv::test {
 
 namespace {
@@ -59,3 +63,10 @@ void RecordingWindowKit::record(Runtime& rt, std::vector<RecordedCall>& into, st
 }
 
 }  // namespace qv::test
+
+namespace qv::movie {
+
+// The multimedia library's texts, which the program's kit file takes from the library.
+std::string media_error_text(std::int64_t error) { return "library text of error " + std::to_string(error); }
+
+}  // namespace qv::movie

@@ -3,6 +3,7 @@
 #include "kit_state.hpp"
 #include "qv/stderr_gui_kit.hpp"
 #include "stop_box.hpp"
+#include "text_panel.hpp"
 
 namespace qv::fltk {
 
@@ -21,6 +22,10 @@ void FltkGuiKit::erase_font(std::size_t index) {
 std::vector<ControlEntry> FltkGuiKit::control_table() const { return state_.controls; }
 
 std::string FltkGuiKit::exe_file_name() const { return running_program_path(); }
+
+void FltkGuiKit::show_panel(std::uintptr_t parent, PanelArea area, std::string_view text) {
+  show_text_panel(parent, area, text);
+}
 
 void FltkGuiKit::end_process(int code) { end_process_now(code); }
 

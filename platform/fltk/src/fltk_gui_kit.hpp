@@ -1,5 +1,5 @@
 #pragma once
-// The GuiKit services on FLTK: stop box, control table, program path, process end.
+// The GuiKit services on FLTK: stop box, control table, program path, text panel, process end.
 
 #include "qv/gui_kit.hpp"
 
@@ -17,6 +17,7 @@ class FltkGuiKit final : public GuiKit {
   void erase_font(std::size_t index) override;
   std::vector<ControlEntry> control_table() const override;
   std::string exe_file_name() const override;
+  void show_panel(std::uintptr_t parent, PanelArea area, std::string_view text) override;
 
  private:
   void end_process(int code) override;

@@ -6,6 +6,7 @@
 #include "kit_window.hpp"
 #include "qv/stderr_gui_kit.hpp"
 #include "stop_box.hpp"
+#include "text_panel.hpp"
 
 namespace qv::win32 {
 
@@ -29,6 +30,10 @@ void Win32GuiKit::erase_font(std::size_t index) {
 std::vector<ControlEntry> Win32GuiKit::control_table() const { return state_.controls; }
 
 std::string Win32GuiKit::exe_file_name() const { return running_program_path(); }
+
+void Win32GuiKit::show_panel(std::uintptr_t parent, PanelArea area, std::string_view text) {
+  show_text_panel(parent, area, text);
+}
 
 void Win32GuiKit::end_process(int code) { end_process_now(code); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The GuiKit services on the Windows user interface: stop box, hot keys, fonts, the control table,
-// program path, process end.
+// program path, text panel, process end.
 
 #include "qv/gui_kit.hpp"
 
@@ -17,6 +17,7 @@ class Win32GuiKit final : public GuiKit {
   void erase_font(std::size_t index) override;
   std::vector<ControlEntry> control_table() const override;
   std::string exe_file_name() const override;
+  void show_panel(std::uintptr_t parent, PanelArea area, std::string_view text) override;
 
  private:
   void end_process(int code) override;

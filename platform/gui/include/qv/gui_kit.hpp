@@ -22,6 +22,24 @@ struct ControlEntry {
   std::int64_t id = 0;
 };
 
+// A rectangle of a window's client area, in pixels.
+struct PanelArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct PanelColour {
+  unsigned char red;
+  unsigned char green;
+  unsigned char blue;
+};
+
+// A text panel's look, the same on every kit: light text on dark slate.
+inline constexpr PanelColour kPanelBackground{0x30, 0x30, 0x40};
+inline constexpr PanelColour kPanelText{0xff, 0xff, 0xff};
+
 class GuiKit {
  public:
   virtual ~GuiKit() = default;
@@ -34,6 +52,9 @@ class GuiKit {
   virtual std::vector<ControlEntry> control_table() const = 0;
   // The full path of the running program file.
   virtual std::string exe_file_name() const = 0;
+  // Shows `text` wrapped and centred on a panel over `area` of the parent window, in place of a
+  // picture; an empty text takes the panel away. A kit without windows shows nothing.
+  virtual void show_panel(std::uintptr_t /*parent*/, PanelArea /*area*/, std::string_view /*text*/) {}
   // Ends the process at once: no exit procedures, no clean-up of the runtime. Should a kit's
   // ending return, the process still ends here.
   [[noreturn]] void exit_process(int code);
