@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "preprocessor.hpp"
 #include "script_runtime.hpp"
 
@@ -61,15 +63,17 @@ TEST(Preprocessor, KeepsTheBranchesOfIfdefThatHold) {
 TEST(Preprocessor, IncludesFilesBesideTheScriptThenInTheFolders) {
   script::IncludeSearch search;
   search.folders = {"/installed"};
+  // Joined with the platform's separator, as the search joins it.
+  const std::string installed = (std::filesystem::path("/installed") / "qv.ch").string();
   std::vector<std::string> asked;
   search.read = [&](const std::string& path) -> std::optional<std::string> {
     asked.push_back(path);
-    if (path == "/installed/qv.ch") return "#define ANSWER 42\n\n? 'from qv.ch'";
+    if (path == installed) return "#define ANSWER 42\n\n? 'from qv.ch'";
     return std::nullopt;
   };
   EXPECT_EQ(logical_lines("#include \"qv.ch\"\n? ANSWER", search),
-            (Lines{"/installed/qv.ch:3: ? 'from qv.ch'", "main.prg:2: ? 42"}));
-  EXPECT_EQ(asked, (std::vector<std::string>{"qv.ch", "/installed/qv.ch"}));
+            (Lines{installed + ":3: ? 'from qv.ch'", "main.prg:2: ? 42"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"qv.ch", installed}));
 }
 
 struct BadSource {
