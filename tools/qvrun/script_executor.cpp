@@ -21,6 +21,8 @@ constexpr int kForEachSubCode = 1132;
 
 enum class Flow { Next, Exit, Loop, Return };
 
+const Value kOne(1);
+
 // The counter plus the step; whole numbers stay whole while they fit.
 Value advanced(const Value& counter, const Value& step) {
   std::int64_t sum = 0;
@@ -111,22 +113,36 @@ class Executor {
     return v;
   }
 
-  Value step_of(const Statement& s) { return s.step ? number(s.step) : Value(1); }
+  Value step_of(const Statement& s) { return s.step ? number(s.step) : kOne; }
 
   // The limit and the step are read again each time round, as the dialects do.
   Flow loop_for(const Statement& s) {
     rt_.evaluator().assign(s.target, number(s.expression));
     for (;;) {
       frame_.at(s.file, s.line);
-      const Value counter = number(s.target);
-      const Value limit = number(s.limit);
-      const Value step = step_of(s);
-      const bool more = step.number() >= 0 ? counter.number() <= limit.number() : counter.number() >= limit.number();
-      if (!more) return Flow::Next;
+      if (!goes_on(s)) return Flow::Next;
       if (const auto out = leaves(block(s.body))) return *out;
       frame_.at(s.file, s.line);
-      rt_.evaluator().assign(s.target, advanced(number(s.target), step_of(s)));
+      const Value* step = s.step ? rt_.evaluator().peek(s.step) : &kOne;
+      if (!step || !rt_.evaluator().add_in_place(s.target, *step))
+        rt_.evaluator().assign(s.target, advanced(number(s.target), step_of(s)));
     }
+  }
+
+  // Whether a FOR loop goes round again. Whole numbers that lie in a local or a literal are
+  // compared where they are; anything else is evaluated and checked.
+  bool goes_on(const Statement& s) {
+    Evaluator& ev = rt_.evaluator();
+    const Value* counter = ev.peek(s.target);
+    const Value* limit = ev.peek(s.limit);
+    const Value* step = s.step ? ev.peek(s.step) : &kOne;
+    if (counter && limit && step && counter->is_integer() && limit->is_integer() && step->is_integer())
+      return step->integer() >= 0 ? counter->integer() <= limit->integer() : counter->integer() >= limit->integer();
+    const Value counter_value = number(s.target);
+    const Value limit_value = number(s.limit);
+    const Value step_value = step_of(s);
+    return step_value.number() >= 0 ? counter_value.number() <= limit_value.number()
+                                    : counter_value.number() >= limit_value.number();
   }
 
   // The array itself, not a copy: elements added while the loop runs are met too. A text goes

@@ -67,6 +67,12 @@ void Evaluator::perform(const CompiledExpression& expression) { impl_->interpret
 
 void Evaluator::assign(const CompiledExpression& name, Value v) { impl_->interpreter.write_target(*name, std::move(v)); }
 
+const Value* Evaluator::peek(const CompiledExpression& expression) { return impl_->interpreter.peek(*expression); }
+
+bool Evaluator::add_in_place(const CompiledExpression& name, const Value& step) {
+  return impl_->interpreter.add_in_place(*name, step);
+}
+
 Value Evaluator::evaluate(std::string_view text) {
   // A copy, not the cached pointer: the code run may compile other texts and drop this one.
   if (const CompiledExpression* cached = impl_->cache.find(text)) return run(CompiledExpression(*cached));

@@ -76,22 +76,6 @@ Value Interpreter::eval(const ExpressionNode& n) {
   return Value();
 }
 
-namespace {
-
-// A literal or a name bound at load time: reading it runs nothing and changes nothing.
-bool is_direct(const ExpressionNode& n) {
-  switch (n.kind) {
-    case NodeKind::Literal:
-    case NodeKind::LocalSlot:
-    case NodeKind::LocalCell:
-    case NodeKind::Upvalue:
-    case NodeKind::StaticCell: return true;
-    default: return false;
-  }
-}
-
-}  // namespace
-
 // Operands that are literals or bound names are read where they lie, not copied; the left one
 // is copied when the right one runs code, which could change it or move the frame's stack.
 Value Interpreter::binary(const ExpressionNode& n) {
@@ -256,6 +240,16 @@ void Interpreter::write_target(const ExpressionNode& target, Value v) {
   bound(target) = std::move(v);
 }
 
+bool Interpreter::add_in_place(const ExpressionNode& target, const Value& step) {
+  if (!is_direct(target) || target.kind == NodeKind::Literal) return false;
+  Value& counter = bound(target);
+  std::int64_t sum = 0;
+  if (!counter.is_integer() || !step.is_integer() || __builtin_add_overflow(counter.integer(), step.integer(), &sum))
+    return false;
+  counter = Value(sum);
+  return true;
+}
+
 Value Interpreter::compound_assign(const ExpressionNode& n) { return update(n, nullptr, false); }
 
 Value Interpreter::post_assign(const ExpressionNode& n) {
@@ -293,7 +287,7 @@ Interpreter::FrameState Interpreter::enter_frame(const FrameLayout& layout, Args
                                                  const std::vector<Cell>* upvalues) {
   const FrameState caller = frame_;
   frame_ = {local_stack_.size(), cell_stack_.size(), upvalues};
-  local_stack_.resize(local_stack_.size() + layout.locals);
+  local_stack_.push_nils(layout.locals);
   for (std::size_t i = 0; i < layout.cells; ++i) cell_stack_.push_back(std::make_shared<Value>());
   for (std::size_t i = 0; i < layout.parameters.size() && i < args.size(); ++i) {
     const FrameLayout::Place& place = layout.parameters[i];
@@ -306,7 +300,7 @@ Interpreter::FrameState Interpreter::enter_frame(const FrameLayout& layout, Args
 }
 
 void Interpreter::leave_frame(const FrameState& caller) {
-  local_stack_.resize(frame_.locals);
+  local_stack_.shrink_to(frame_.locals);
   cell_stack_.resize(frame_.cells);
   frame_ = caller;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ast.hpp"
+#include "value_stack.hpp"
 #include "qv/value.hpp"
 
 namespace qv {
@@ -28,6 +29,21 @@ class Interpreter {
   Value call_block(const BlockDefinition& block, Args args);
   // A lexical code block: its parameters in a frame of its own, `upvalues` the locals it captured.
   Value call_lexical_block(const BlockDefinition& block, const std::vector<Cell>& upvalues, Args args);
+
+  // A literal or a bound name where it lies; nullptr for anything else (see Evaluator::peek).
+  const Value* peek(const ExpressionNode& n) { return is_direct(n) ? &direct(n) : nullptr; }
+  bool add_in_place(const ExpressionNode& target, const Value& step);
+  // A literal or a name bound at load time: reading it runs nothing and changes nothing.
+  static bool is_direct(const ExpressionNode& n) {
+    switch (n.kind) {
+      case NodeKind::Literal:
+      case NodeKind::LocalSlot:
+      case NodeKind::LocalCell:
+      case NodeKind::Upvalue:
+      case NodeKind::StaticCell: return true;
+      default: return false;
+    }
+  }
 
   // Stores into a name of any kind (not an array element).
   void write_target(const ExpressionNode& target, Value v);
@@ -88,7 +104,7 @@ class Interpreter {
 
   Runtime& rt_;
   int depth_ = 0;
-  std::vector<Value> local_stack_;
+  ValueStack local_stack_;
   std::vector<Cell> cell_stack_;
   FrameState frame_;
 };

@@ -53,6 +53,13 @@ class Evaluator {
   // Stores a value in a compiled name (a variable, or a script's local or STATIC): what a
   // FOR loop does to its counter.
   void assign(const CompiledExpression& name, Value v);
+  // A literal's value or a script name's storage, read where it lies without running anything;
+  // nullptr for any other expression. Valid until the next evaluation.
+  const Value* peek(const CompiledExpression& expression);
+  // Adds a whole-number step to a script name holding a whole number, where it lies: what a FOR
+  // loop does to its counter. False, and nothing done, when either is no whole number, the sum
+  // does not fit, or the name is a named variable.
+  bool add_in_place(const CompiledExpression& name, const Value& step);
 
   // Like compile, but a text that does not parse yields nullptr and the reason in `error`,
   // without going to the handler (a script loader reports it with its own file and line).
