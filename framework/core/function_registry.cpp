@@ -6,18 +6,19 @@ namespace qv {
 
 bool FunctionRegistry::add(std::string_view name, NativeFunction function) {
   std::string key = upper(name);
-  auto [it, inserted] = entries_.try_emplace(key, Entry{key, std::move(function)});
+  auto [it, inserted] = entries_.try_emplace(key, Entry{key, std::move(function), nullptr});
   return inserted;
 }
 
 // An existing entry keeps its name string: frames of the call stack point into it.
-void FunctionRegistry::set(std::string_view name, NativeFunction function) {
+void FunctionRegistry::set(std::string_view name, NativeFunction function, const ScriptRoutine* routine) {
   std::string key = upper(name);
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.function = std::move(function);
+    it->second.routine = routine;
     return;
   }
-  entries_.emplace(key, Entry{key, std::move(function)});
+  entries_.emplace(key, Entry{key, std::move(function), routine});
 }
 
 const FunctionRegistry::Entry* FunctionRegistry::find(std::string_view name) const {

@@ -222,9 +222,13 @@ class Executor {
 }  // namespace
 
 Value call_script_function(Runtime& rt, const ScriptProgram& program, const ScriptFunction& fn, Args args) {
+  ScriptFrame locals(rt, fn.layout, args);
+  return run_script_body(rt, program, fn);
+}
+
+Value run_script_body(Runtime& rt, const ScriptProgram& program, const ScriptFunction& fn) {
   CallStack::Guard frame(rt.call_stack(), fn.frame_name);
   frame.at(fn.file, fn.line);
-  ScriptFrame locals(rt, fn.layout, args);
   ScopedBindings privates;
   Executor run(rt, program, frame, privates);
   // Caught while this function's frame still stands, so the handler shows the failing line.

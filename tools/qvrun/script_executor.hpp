@@ -12,5 +12,7 @@ class Runtime;
 namespace qv::script {
 
 Value call_script_function(Runtime& rt, const ScriptProgram& program, const ScriptFunction& fn, Args args);
+// The body alone, in a frame already entered (the interpreter enters it for a call in script code).
+Value run_script_body(Runtime& rt, const ScriptProgram& program, const ScriptFunction& fn);
 
 }  // namespace qv::script

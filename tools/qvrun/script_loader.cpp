@@ -3,10 +3,30 @@
 #include <unordered_set>
 
 #include "qv/runtime.hpp"
+#include "qv/script_routine.hpp"
 #include "script_executor.hpp"
 #include "statement_parser.hpp"
 
 namespace qv::script {
+
+namespace {
+
+// A loaded function as the registry holds it: called by name with an argument list, or by the
+// interpreter directly in a frame it has entered.
+class LoadedRoutine final : public ScriptRoutine {
+ public:
+  LoadedRoutine(std::shared_ptr<const ScriptProgram> program, std::shared_ptr<const ScriptFunction> function)
+      : program_(std::move(program)), function_(std::move(function)) {}
+  const FrameLayout& layout() const override { return function_->layout; }
+  Value run_body(Runtime& rt) const override { return run_script_body(rt, *program_, *function_); }
+  Value call(Runtime& rt, Args args) const { return call_script_function(rt, *program_, *function_, args); }
+
+ private:
+  std::shared_ptr<const ScriptProgram> program_;
+  std::shared_ptr<const ScriptFunction> function_;
+};
+
+}  // namespace
 
 bool register_functions(Runtime& rt, const std::shared_ptr<ScriptProgram>& program, const Replaceable& replaceable,
                         LoadError& error) {
@@ -18,11 +38,10 @@ bool register_functions(Runtime& rt, const std::shared_ptr<ScriptProgram>& progr
     }
 
   for (const auto& fn : program->functions) {
-    std::shared_ptr<const ScriptProgram> keep = program;
-    std::shared_ptr<const ScriptFunction> function = fn;
-    rt.functions().set(fn->name, [keep, function](Runtime& r, Args args) {
-      return call_script_function(r, *keep, *function, args);
-    });
+    auto routine = std::make_shared<const LoadedRoutine>(program, fn);
+    const ScriptRoutine* direct = routine.get();
+    rt.functions().set(
+        fn->name, [routine](Runtime& r, Args args) { return routine->call(r, args); }, direct);
     fn->frame_name = rt.functions().find(fn->name)->name;
   }
   return true;

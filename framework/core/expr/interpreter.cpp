@@ -1,5 +1,6 @@
 #include "interpreter.hpp"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
 #include "qv/scoped_bindings.hpp"
+#include "qv/script_routine.hpp"
 
 namespace qv::expr {
 
@@ -187,20 +189,10 @@ void Interpreter::perform(const ExpressionNode& n) {
     case NodeKind::Assign: {
       const ExpressionNode& target = *n.children[0];
       const ExpressionNode& value = *n.children[1];
+      if (assign_integer(target, value)) return;
       if (target.kind != NodeKind::Variable && target.kind != NodeKind::Index && bound(target).is_text() &&
           may_append(n) && append_in_place(target, *value.children[1]))
         return;
-      // Whole-number arithmetic on locals and literals straight into a local, as loops count.
-      if (target.kind == NodeKind::LocalSlot && value.kind == NodeKind::Binary && is_direct(*value.children[0]) &&
-          is_direct(*value.children[1])) {
-        const Value& l = direct(*value.children[0]);
-        const Value& r = direct(*value.children[1]);
-        std::int64_t sum = 0;
-        if (l.is_integer() && r.is_integer() && integer_binary(value.op, l.integer(), r.integer(), sum)) {
-          bound(target) = Value(sum);
-          return;
-        }
-      }
       // No copy of the value for a result nobody reads.
       if (target.kind != NodeKind::Index) return write_target(target, eval(value));
       break;
@@ -246,7 +238,7 @@ bool Interpreter::add_in_place(const ExpressionNode& target, const Value& step) 
   std::int64_t sum = 0;
   if (!counter.is_integer() || !step.is_integer() || __builtin_add_overflow(counter.integer(), step.integer(), &sum))
     return false;
-  counter = Value(sum);
+  counter.set_integer(sum);
   return true;
 }
 
@@ -322,12 +314,74 @@ Value Interpreter::call(const ExpressionNode& n) {
     n.function = rt_.functions().find(n.name);
     if (!n.function) rt_.fail(undefined_function(n.name));
   }
+  if (const ScriptRoutine* routine = n.function->routine) return call_routine(*routine, n);
   ArgumentBuffer args(n.children.size());
   for (std::size_t i = 0; i < n.children.size(); ++i) args[i] = eval(*n.children[i]);
   Depth depth(*this);
   // Caught here, with the caller's frames still standing, so the handler can say where.
   try {
     return n.function->function(rt_, args.args());
+  } catch (const std::bad_alloc&) {
+    rt_.fail_out_of_memory(n.function->name);
+  }
+}
+
+namespace {
+
+// Whether every parameter is a plain slot at its own position: then the arguments, worked out
+// onto the top of the stack, already stand where the frame wants them.
+bool parameters_in_place(const FrameLayout& layout) {
+  for (std::size_t i = 0; i < layout.parameters.size(); ++i)
+    if (layout.parameters[i].cell || layout.parameters[i].index != i) return false;
+  return true;
+}
+
+}  // namespace
+
+// The arguments are worked out in the caller's frame onto the top of the stack, where the
+// callee's frame then starts. A throw on the way leaves the stack as it was.
+Value Interpreter::call_routine(const ScriptRoutine& routine, const ExpressionNode& n) {
+  const FrameLayout& layout = routine.layout();
+  const std::size_t base = local_stack_.size();
+  struct Unwind {
+    ValueStack& stack;
+    std::size_t base;
+    ~Unwind() { stack.shrink_to(base); }
+  } unwind{local_stack_, base};
+  const std::size_t count = n.children.size();
+  local_stack_.push_nils(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Value v = eval(*n.children[i]);
+    local_stack_[base + i] = std::move(v);
+  }
+  Depth depth(*this);
+  const FrameState caller = frame_;
+  struct Leave {
+    Interpreter& in;
+    const FrameState& caller;
+    ~Leave() { in.frame_ = caller; }
+  } leave{*this, caller};
+  if (parameters_in_place(layout)) {
+    // Arguments past the parameters are dropped; missing ones and the other locals start nil.
+    local_stack_.shrink_to(base + std::min(count, layout.parameters.size()));
+    local_stack_.push_nils(base + layout.locals - local_stack_.size());
+    frame_ = {base, cell_stack_.size(), nullptr};
+    for (std::size_t i = 0; i < layout.cells; ++i) cell_stack_.push_back(std::make_shared<Value>());
+  } else {
+    ArgumentBuffer args(count);
+    for (std::size_t i = 0; i < count; ++i) args[i] = std::move(local_stack_[base + i]);
+    local_stack_.shrink_to(base);
+    enter_frame(layout, args.args(), nullptr);
+  }
+  struct Cells {
+    std::vector<Cell>& cells;
+    std::size_t base;
+    ~Cells() {
+      while (cells.size() > base) cells.pop_back();
+    }
+  } cells{cell_stack_, frame_.cells};
+  try {
+    return routine.run_body(rt_);
   } catch (const std::bad_alloc&) {
     rt_.fail_out_of_memory(n.function->name);
   }
@@ -340,15 +394,39 @@ Value Interpreter::conditional(const ExpressionNode& n) {
 }
 
 Value Interpreter::index(const ExpressionNode& n) {
-  const Value container = eval(*n.children[0]);
-  const Value at = eval(*n.children[1]);
+  const ExpressionNode& from = *n.children[0];
+  const ExpressionNode& position = *n.children[1];
+  // Both read where they lie when neither runs code: the array is not copied for one element.
+  if (is_direct(from) && is_direct(position)) {
+    const Value& container = direct(from);
+    const std::size_t pos = element(container, direct(position));
+    return container.array()->at(pos);
+  }
+  const Value container = eval(from);
+  const Value at = eval(position);
   // Checked before the array is reached: a non-array holds no array to call through.
   const std::size_t pos = element(container, at);
   return container.array()->at(pos);
 }
 
+// Whole-number arithmetic on bound names and literals stored straight into a bound name, as
+// loops and counters do: no value is made on the way.
+bool Interpreter::assign_integer(const ExpressionNode& target, const ExpressionNode& value) {
+  if (value.kind != NodeKind::Binary) return false;
+  const ExpressionNode& a = *value.children[0];
+  const ExpressionNode& b = *value.children[1];
+  if (!is_direct(a) || !is_direct(b) || !is_direct(target) || target.kind == NodeKind::Literal) return false;
+  const Value& l = direct(a);
+  const Value& r = direct(b);
+  std::int64_t result = 0;
+  if (!l.is_integer() || !r.is_integer() || !integer_binary(value.op, l.integer(), r.integer(), result)) return false;
+  bound(target).set_integer(result);
+  return true;
+}
+
 Value Interpreter::assign(const ExpressionNode& n) {
   const ExpressionNode& target = *n.children[0];
+  if (assign_integer(target, *n.children[1])) return bound(target);
   if (target.kind != NodeKind::Index) {
     Value v = eval(*n.children[1]);
     write_target(target, v);

@@ -10,6 +10,7 @@
 
 namespace qv {
 class Runtime;
+class ScriptRoutine;
 }
 
 namespace qv::expr {
@@ -74,9 +75,11 @@ class Interpreter {
   // A literal's or a bound name's value where it lies.
   const Value& direct(const ExpressionNode& n) { return n.kind == NodeKind::Literal ? n.literal : bound(n); }
   Value call(const ExpressionNode& n);
+  Value call_routine(const ScriptRoutine& routine, const ExpressionNode& n);
   Value conditional(const ExpressionNode& n);
   Value index(const ExpressionNode& n);
   Value assign(const ExpressionNode& n);
+  bool assign_integer(const ExpressionNode& target, const ExpressionNode& value);
   Value array_list(const ExpressionNode& n);
   Value block(const ExpressionNode& n);
   VariableRegistry::Slot& slot(const ExpressionNode& n);

@@ -139,6 +139,12 @@ class Value {
   const ArrayRef& array() const { return tag_ == Tag::Array ? array_ : kNoArray; }  // null unless an array
   const ClosureRef& closure() const;  // null unless a closure
 
+  // Becomes the whole number `n` in place, as a loop's counter does.
+  void set_integer(std::int64_t n) noexcept {
+    if (!is_plain()) destroy();
+    tag_ = Tag::Integer;
+    integer_ = n;
+  }
   // The text itself, to grow it in place; nullptr unless a text.
   std::string* text_for_update() { return tag_ == Tag::Text ? &text_ : nullptr; }
 
