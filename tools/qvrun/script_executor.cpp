@@ -57,8 +57,18 @@ class Executor {
     return *truth;
   }
 
+  // An expression, the most common statement, runs here; the others have a function of their
+  // own, so the common case does not pay for saving the registers they need.
   Flow statement(const Statement& s) {
     frame_.at(s.file, s.line);
+    if (s.kind == StatementKind::Expression) {
+      rt_.evaluator().perform(s.expression);
+      return Flow::Next;
+    }
+    return control(s);
+  }
+
+  [[gnu::noinline]] Flow control(const Statement& s) {
     switch (s.kind) {
       case StatementKind::Expression: rt_.evaluator().perform(s.expression); return Flow::Next;
       case StatementKind::Print: print(s, true); return Flow::Next;

@@ -415,10 +415,20 @@ bool Interpreter::assign_integer(const ExpressionNode& target, const ExpressionN
   if (value.kind != NodeKind::Binary) return false;
   const ExpressionNode& a = *value.children[0];
   const ExpressionNode& b = *value.children[1];
+  std::int64_t result = 0;
+  // Plain locals and a literal, the shape of most counters, with the frame looked up once.
+  if (target.kind == NodeKind::LocalSlot && a.kind == NodeKind::LocalSlot &&
+      (b.kind == NodeKind::Literal || b.kind == NodeKind::LocalSlot)) {
+    Value* frame = &local_stack_[frame_.locals];
+    const Value& l = frame[a.index];
+    const Value& r = b.kind == NodeKind::Literal ? b.literal : frame[b.index];
+    if (!l.is_integer() || !r.is_integer() || !integer_binary(value.op, l.integer(), r.integer(), result)) return false;
+    frame[target.index].set_integer(result);
+    return true;
+  }
   if (!is_direct(a) || !is_direct(b) || !is_direct(target) || target.kind == NodeKind::Literal) return false;
   const Value& l = direct(a);
   const Value& r = direct(b);
-  std::int64_t result = 0;
   if (!l.is_integer() || !r.is_integer() || !integer_binary(value.op, l.integer(), r.integer(), result)) return false;
   bound(target).set_integer(result);
   return true;
