@@ -7,7 +7,7 @@
 
 // Shared with the callbacks the fire loop makes.
 STATIC mode, count
-STATIC started := .F., pong := .F., seen := 0, echo := "", bounced := 0
+STATIC started := .F., pong := .F., echo := "", bounced := 0
 
 FUNCTION MAIN(path, partners, modeArg, countArg, name)
 LOCAL partner
@@ -125,15 +125,18 @@ QV_CDISCONNECT()
 QV_SHUTDOWN()
 RETURN NIL
 
-* The data blocks that reached this server since the last call, oldest first.
+* The data blocks that reached this server since the last call, oldest first. Each is taken
+* out of the input channel as it is read, so the program's memory stays flat however long it runs.
 FUNCTION ARRIVED
-LOCAL blocks := {}, i
-FOR i := seen + 1 TO LEN(QV_VARS)
-  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
-    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
-  ENDIF
-NEXT
-seen := LEN(QV_VARS)
+LOCAL blocks := {}, pos
+IF QV_OPCH("Input")
+  FOR EACH pos IN QV_SYSMEM[QV_SYSMEM_DOMAIN]
+    IF QV_VARS[pos][QV_VAR_NAME] == QV_DATA_BLOCK
+      AADD(blocks, QV_VARS[pos][QV_VAR_VALUE])
+    ENDIF
+  NEXT
+  QV_CLEARCH()
+ENDIF
 RETURN blocks
 
 FUNCTION ONRECEIVE

@@ -6,7 +6,7 @@
 
 // Shared with the callbacks the fire loop makes.
 STATIC mode, limit, stopAt
-STATIC ready := .F., quitting := .F., seen := 0, received := 0
+STATIC ready := .F., quitting := .F., received := 0
 
 FUNCTION MAIN(path, name, modeArg, limitArg, stopAtArg)
 mode := modeArg
@@ -88,15 +88,18 @@ IF quitting .AND. EMPTY(QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS])
 ENDIF
 RETURN NIL
 
-* The data blocks that reached this server since the last call, oldest first.
+* The data blocks that reached this server since the last call, oldest first. Each is taken
+* out of the input channel as it is read, so the program's memory stays flat however long it runs.
 FUNCTION ARRIVED
-LOCAL blocks := {}, i
-FOR i := seen + 1 TO LEN(QV_VARS)
-  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
-    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
-  ENDIF
-NEXT
-seen := LEN(QV_VARS)
+LOCAL blocks := {}, pos
+IF QV_OPCH("Input")
+  FOR EACH pos IN QV_SYSMEM[QV_SYSMEM_DOMAIN]
+    IF QV_VARS[pos][QV_VAR_NAME] == QV_DATA_BLOCK
+      AADD(blocks, QV_VARS[pos][QV_VAR_VALUE])
+    ENDIF
+  NEXT
+  QV_CLEARCH()
+ENDIF
 RETURN blocks
 
 FUNCTION ONRECEIVE
