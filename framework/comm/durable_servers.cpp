@@ -3,6 +3,7 @@
 #include "qv/durable_servers.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -24,17 +25,23 @@ namespace {
 
 using exchange_tables::kMessageFile;
 
-// The position is saved after this many records, and whenever the server finds nothing new: a
-// sync per batch, not per message. A kill costs at most the records since the last save, which
-// are marked and so passed over again at no more than a read each.
+// The position is saved after this many records, and once the server has found nothing new for
+// a while: a sync per batch, never one per message, even when the server keeps pace with a
+// sender. A kill costs at most the records since the last save, which are marked and so passed
+// over again at no more than a read each.
 constexpr std::int64_t kRecordsPerSave = 64;
+constexpr auto kIdleSaveDelay = std::chrono::milliseconds(250);
 constexpr std::string_view kAcceptedReply = "TRUE";
 constexpr char kConnectRequest = '1';
 
 struct DurableServer {
   std::vector<std::int64_t> held;  // delivered, not yet marked: one record, or one long message
   std::int64_t saved = 0;          // the position on disk
+  std::chrono::steady_clock::time_point saved_at = std::chrono::steady_clock::now();
 };
+
+// An idle server saves once its last save is kIdleSaveDelay old.
+bool idle_save_due(const DurableServer& d) { return std::chrono::steady_clock::now() - d.saved_at >= kIdleSaveDelay; }
 
 struct DurableServers {
   std::map<std::int64_t, DurableServer> by_server;
@@ -67,6 +74,17 @@ void adopt(Array& s, std::int64_t number) {
   for (const Value& n : list->items())
     if (n.is_number() && n.integer() == number) return;
   list->push(number);
+}
+
+// Saves the position when `now`, or when a batch is full. Everything before it is marked in the
+// file already; a mark is not forced to disk (as for every reader), so a power cut may leave a
+// handled record unmarked behind a saved position, never an unhandled one.
+void save_position(Runtime& rt, std::int64_t server, DurableServer& d, bool now) {
+  const std::int64_t position = safe_position(rt, server, d);
+  if (position == d.saved || (!now && position - d.saved < kRecordsPerSave)) return;
+  const std::string name = field(server_row(rt, server), server::kName).text();
+  if (save_delivery_position(rt, {name, std::string(kMessageFile), position})) d.saved = position;
+  d.saved_at = std::chrono::steady_clock::now();
 }
 
 Value qv_svdurable(Runtime& rt, Args args) {
@@ -133,24 +151,15 @@ void mark_handled(Runtime& rt, std::int64_t server) {
   }
   d->held = std::move(refused);
 }
-
 void save_position_when_due(Runtime& rt, std::int64_t server, bool idle) {
   DurableServer* d = state_of(rt, server);
-  if (!d) return;
-  const std::int64_t position = safe_position(rt, server, *d);
-  if (position == d->saved || (!idle && position - d->saved < kRecordsPerSave)) return;
-  // The marks up to the position reach the disk before the position does.
-  open_exchange_table(rt, kMessageFile);
-  const bool marks_durable = rt.service<TableLayer>().flush();
-  close_exchange_table(rt);
-  if (!marks_durable) return;
-  const std::string name = field(server_row(rt, server), server::kName).text();
-  if (save_delivery_position(rt, {name, std::string(kMessageFile), position})) d->saved = position;
+  if (d) save_position(rt, server, *d, idle && idle_save_due(*d));
 }
+
 
 bool durable_work_pending(Runtime& rt, std::int64_t server) {
   const DurableServer* d = state_of(rt, server);
-  return d && (!d->held.empty() || safe_position(rt, server, *d) != d->saved);
+  return d && (!d->held.empty() || (safe_position(rt, server, *d) != d->saved && idle_save_due(*d)));
 }
 
 void settle_durable_servers(Runtime& rt) {
@@ -162,7 +171,7 @@ void settle_durable_servers(Runtime& rt) {
       mark_handled(rt, server);
       close_exchange_table(rt);
     }
-    save_position_when_due(rt, server, true);
+    save_position(rt, server, d, true);
   }
 }
 

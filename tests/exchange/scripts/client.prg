@@ -2,7 +2,9 @@
 * PARTNERS (separated by blanks in one argument). MODE "talk" sends "hello" and the veto "Ping",
 * waits for the echo and the veto "Pong", then sends the veto "Quit" and disconnects; "once" sends
 * "hello" and disconnects; "write" sends COUNT data blocks NAME-1, NAME-2, ...; "bounce" sends a
-* block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects.
+* block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects; "long" sends
+* with QV_CSDL a text of COUNT bytes, "short", and a text over the ceiling; "wait" prints whether
+* the partner accepted within COUNT seconds (QV_CWACC), then disconnects.
 #include "qv.ch"
 
 // Shared with the callbacks the fire loop makes.
@@ -91,6 +93,15 @@ IF !started
   CASE mode == "bounce"
     QV_CSD("b-1")
     RETURN NIL
+  CASE mode == "long"
+    ? "long", QV_CSDL(LONG_TEXT(count)), QV_CSDL("short"), QV_CSDL(REPLICATE("y", 65537))
+    QV_SHUTDOWN()
+    RETURN NIL
+  CASE mode == "wait"
+    ? "accepted", QV_CWACC(count)
+    QV_CDISCONNECT()
+    QV_SHUTDOWN()
+    RETURN NIL
   CASE mode == "once"
     QV_CSD("hello")
     QV_CDISCONNECT()
@@ -118,6 +129,14 @@ IF pong .AND. !EMPTY(echo)
   QUIT_PARTNERS()
 ENDIF
 RETURN NIL
+
+* "0 2 4 6 ...", cut to LENGTH bytes: blanks fall inside and at the edges of the blocks.
+FUNCTION LONG_TEXT(length)
+LOCAL text := ""
+DO WHILE LEN(text) < length
+  text += LTRIM(STR(LEN(text))) + " "
+ENDDO
+RETURN LEFT(text, length)
 
 PROCEDURE QUIT_PARTNERS
 QV_CSV("Quit")

@@ -1,7 +1,8 @@
 * A partner server at storage level 2. It accepts (or refuses) connections, echoes every data
 * block back as "echo:" + block, answers the veto "Ping" with the veto "Pong", and stops after
 * the veto "Quit" once its connections are closed, after LIMIT data blocks, or once it has
-* examined STOPAT records. MODE "echo" echoes, "count" only counts, "refuse" refuses.
+* examined STOPAT records. MODE "echo" echoes, "count" only counts, "show" prints each block with
+* its length, "refuse" refuses.
 #include "qv.ch"
 
 // Shared with the callbacks the fire loop makes.
@@ -75,6 +76,9 @@ FOR EACH block IN ARRIVED()
   IF mode == "echo"
     ? "data", block
     QV_CSD("echo:" + block)
+  ENDIF
+  IF mode == "show"
+    ? "got", LEN(block), block
   ENDIF
 NEXT
 IF limit > 0 .AND. received >= limit

@@ -22,8 +22,8 @@ void resume_durable_server(Runtime& rt, std::int64_t server);
 void hold_until_handled(Runtime& rt, std::int64_t server, std::int64_t record);
 // With the message table open and selected: marks the records the last pass has handled.
 void mark_handled(Runtime& rt, std::int64_t server);
-// Saves the server's position when enough records went by, or when `idle` and any did; marks are
-// made durable first, so a saved position never passes an unmarked handled record.
+// Saves the server's position when enough records went by, or when `idle` and its last save is a
+// moment old; the saved position never passes a record the server took and has not marked.
 void save_position_when_due(Runtime& rt, std::int64_t server, bool idle);
 // Whether an idle step still has work for the server: held records or an unsaved position.
 bool durable_work_pending(Runtime& rt, std::int64_t server);
