@@ -179,5 +179,40 @@ TEST(DurableWorker, KilledTwentyTimesEveryJobIsDoneAndDuplicatesAreBounded) {
   EXPECT_EQ(positions, want);
 }
 
+// A durable and a plain server in one folder, both started after their clients wrote: the durable
+// one handles what waited for it, the plain one ignores it as before and takes only what comes
+// after its first poll.
+TEST(DurableWorker, SharesAFolderWithAPlainServerThatStillIgnoresWhatCameBefore) {
+  const std::string scripts = EXCHANGE_SCRIPTS;
+  Folder f;
+  auto writer = [&](const std::string& name, const std::string& partner, const std::string& mode) {
+    return std::vector<std::string>{scripts + "/client.prg", f.path(), partner, mode, "3", name};
+  };
+  Process early_a(f, "early-a", writer("A", "Keeper", "write"));
+  ASSERT_EQ(early_a.status(), 0) << early_a.errors();
+  Process early_b(f, "early-b", writer("B", "Plain", "write"));
+  ASSERT_EQ(early_b.status(), 0) << early_b.errors();
+
+  Process keeper(f, "keeper", {scripts + "/partner.prg", f.path(), "Keeper", "show", "3", "0", "durable"});
+  Process plain(f, "plain", {scripts + "/partner.prg", f.path(), "Plain", "show", "1"});
+  ASSERT_TRUE(plain.shows("ready")) << plain.errors();
+  ASSERT_EQ(keeper.status(), 0) << keeper.errors();
+  // Its first exchange step, before its first tick, already finds the waiting request.
+  EXPECT_EQ(keeper.output(), "connect from A Master C1\nready\ngot 3 A-1\ngot 3 A-2\ngot 3 A-3\nstopped 3\n");
+
+  Process late(f, "late", writer("C", "Plain", "once"));
+  ASSERT_EQ(late.status(), 0) << late.errors();
+  ASSERT_EQ(plain.status(), 0) << plain.errors();
+  EXPECT_EQ(plain.output(), "ready\nconnect from C Master C1\ngot 5 hello\nstopped 1\n");
+
+  // What the plain server never saw stays unmarked: B's connect request and blocks.
+  const auto rows = f.through_table_layer("QV2.DBF", {"OP_CODE", "QV_R1", "QV_R2"});
+  for (const auto& r : rows) {
+    if (r[2] == "B") {
+      EXPECT_EQ(r[0], " ") << r[1];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

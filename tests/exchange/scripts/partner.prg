@@ -2,20 +2,23 @@
 * block back as "echo:" + block, answers the veto "Ping" with the veto "Pong", and stops after
 * the veto "Quit" once its connections are closed, after LIMIT data blocks, or once it has
 * examined STOPAT records. MODE "echo" echoes, "count" only counts, "show" prints each block with
-* its length, "refuse" refuses.
+* its length, "refuse" refuses. KIND "durable" makes the server durable.
 #include "qv.ch"
 
 // Shared with the callbacks the fire loop makes.
 STATIC mode, limit, stopAt
 STATIC ready := .F., quitting := .F., received := 0
 
-FUNCTION MAIN(path, name, modeArg, limitArg, stopAtArg)
+FUNCTION MAIN(path, name, modeArg, limitArg, stopAtArg, kind)
 mode := modeArg
 limit := IIF(limitArg == NIL, 0, VAL(limitArg))
 stopAt := IIF(stopAtArg == NIL, 0, VAL(stopAtArg))
 QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER(name, "Slave", "P1")
+IF kind != NIL .AND. kind == "durable"
+  QV_SVDURABLE(.T.)
+ENDIF
 DECLARE_PLACES()
 QV_FLAG3 := QV_MODE_CIRCUITS
 QV_NEWCIRCUIT("Main")
