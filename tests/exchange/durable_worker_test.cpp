@@ -144,16 +144,16 @@ TEST(DurableWorker, KilledTwentyTimesEveryJobIsDoneAndDuplicatesAreBounded) {
   ASSERT_EQ(last.status(), 0) << last.errors();
   count_jobs(last.output(), handled);
 
-  // Every job handled, none more than twice, and repeats at most one per kill.
+  // Every job handled, and repeats at most one per kill (two kills in a row may both land on the
+  // same job, which is then handled three times).
   int repeats = 0;
   for (int job = 1; job <= kJobs; ++job) {
     ASSERT_TRUE(handled.contains(job)) << "job " << job << " was never handled";
-    EXPECT_LE(handled[job], 2) << job;
     repeats += handled[job] - 1;
   }
   EXPECT_EQ(handled.size(), static_cast<std::size_t>(kJobs));
   EXPECT_LE(repeats, kKills);
-  std::cout << repeats << " jobs handled twice over " << kKills << " kills\n";
+  std::cout << repeats << " repeated handlings over " << kKills << " kills\n";
 
   // The client printed every answer once; answers that came again were counted, not lost.
   std::map<int, int> answered;
