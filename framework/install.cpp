@@ -5,6 +5,7 @@
 #include "qv/builtins.hpp"
 #include "qv/connections.hpp"
 #include "qv/core_operations.hpp"
+#include "qv/durable_servers.hpp"
 #include "qv/error_operations.hpp"
 #include "qv/exchange_step.hpp"
 #include "qv/exchange_tables.hpp"
@@ -32,6 +33,9 @@ void install_framework(Runtime& runtime) {
   register_veto_channel_operations(functions);
   register_exchange_step_operations(functions);
   register_connection_operations(functions);
+  register_durable_server_operations(functions);
+  register_acceptance_wait_operations(functions);
+  register_long_data_operations(functions);
   register_pending_function_operations(functions);
   register_object_operations(functions);
   register_socket_operations(functions);

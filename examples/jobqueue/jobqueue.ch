@@ -69,14 +69,16 @@ IF QV_RTCON()
 ENDIF
 RETURN NIL
 
-* The data blocks that reached this server since the last call, oldest first.
+* The data blocks that reached this server since the last call, oldest first. They are taken
+* out of the input channel as they are read, so a program that runs for days keeps its memory flat.
 FUNCTION ARRIVED
-STATIC seen := 0
-LOCAL blocks := {}, i
-FOR i := seen + 1 TO LEN(QV_VARS)
-  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
-    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
-  ENDIF
-NEXT
-seen := LEN(QV_VARS)
+LOCAL blocks := {}, pos
+IF QV_OPCH("Input")
+  FOR EACH pos IN QV_SYSMEM[QV_SYSMEM_DOMAIN]
+    IF QV_VARS[pos][QV_VAR_NAME] == QV_DATA_BLOCK
+      AADD(blocks, QV_VARS[pos][QV_VAR_VALUE])
+    ENDIF
+  NEXT
+  QV_CLEARCH()
+ENDIF
 RETURN blocks

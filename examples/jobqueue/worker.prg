@@ -1,11 +1,13 @@
 * The job queue's worker: answers every job (a number) with its square and stops once its
-* clients have gone. Usage: qvrun worker.prg FOLDER
+* clients have gone. It is a durable server: jobs sent while it was not running, or before it was
+* started, wait for it, and after a crash it goes on where it stopped. Usage: qvrun worker.prg FOLDER
 #include "qv.ch"
 
 STATIC ready := .F., served := .F., handled := 0
 
 FUNCTION MAIN(folder)
 DECLARE_SERVER(folder, "Worker", "Slave")
+QV_SVDURABLE(.T.)  // before its first poll: resume from the position saved in FOLDER
 RUN_SERVER()
 ? "stopped after", handled, "jobs"
 RETURN NIL
@@ -14,7 +16,7 @@ FUNCTION TICK
 LOCAL job, connected := QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS]
 IF !ready
   ready := .T.
-  ? "ready"  // polling: jobs sent from now on are seen
+  ? "ready"
 ENDIF
 FOR EACH job IN ARRIVED()
   ? "job", job

@@ -63,7 +63,7 @@ bool socket_layer_took(Runtime& rt, ConnectionRequest request, const std::string
 }
 
 FieldValues message_fields(Runtime& rt, ConnectionRequest request, const std::string& partner,
-                           const std::string& payload) {
+                           const std::string& payload, BlockPart part) {
   Array& me = rt.active_server_record();
   const std::string& name = me[server::kName].text();
   if (request == ConnectionRequest::Connect)
@@ -79,7 +79,7 @@ FieldValues message_fields(Runtime& rt, ConnectionRequest request, const std::st
                      {"QV_R4", number_to_text(me[server::kCurrentConnection])}};
   if (request != ConnectionRequest::Disconnect) {
     fields.emplace_back("QV_R3", payload);
-    fields.emplace_back("QV_R5", std::string(kNotAccepted));
+    fields.emplace_back("QV_R5", std::string(part == BlockPart::Whole ? kNotAccepted : part_marker(part)));
   }
   return fields;
 }
@@ -92,7 +92,7 @@ void hold_connection(Runtime& rt, std::int64_t number) {
 
 }  // namespace
 
-bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload) {
+bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& payload, BlockPart part) {
   const ArrayRef partners = rt.sysmem(slot::kPartners).array();
   if (!partners || partners->empty()) {
     close_exchange_table(rt);
@@ -103,7 +103,7 @@ bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& pay
   TableLayer& tables = rt.service<TableLayer>();
   bool all_appended = true;
   for (const Value& partner : partners->items()) {
-    if (!append_exchange_record(rt, message_fields(rt, request, partner.text(), payload))) {
+    if (!append_exchange_record(rt, message_fields(rt, request, partner.text(), payload, part))) {
       all_appended = false;
       continue;
     }

@@ -1,12 +1,15 @@
 #include "qv/exchange_step.hpp"
 
 #include <chrono>
+#include <optional>
 
 #include "qv/channel_delivery.hpp"
 #include "qv/dispatch.hpp"
+#include "qv/durable_servers.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/function_registry.hpp"
+#include "qv/long_data.hpp"
 #include "qv/record_access.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
@@ -37,7 +40,7 @@ struct IdleSteps {
 // One message as read, fields blank-padded.
 struct Message {
   std::int64_t number = 0;
-  std::string op_code, r1, r2, r3, r4;
+  std::string op_code, r1, r2, r3, r4, r5;
 };
 
 bool begins_trimmed_upper(std::string_view stored, std::string_view name) {
@@ -51,26 +54,41 @@ class ExchangeStep {
   }
 
   void run() {
+    const bool durable = is_durable(rt_, server_);
     if (!field(me(), server::kFirstPoll).logical() &&
         !message_table_may_have_more(rt_, field(me(), server::kReadPosition).integer())) {
+      if (durable && durable_work_pending(rt_, server_)) return settle_idle();
       idle_step();
       return;
     }
     rt_.service<IdleSteps>().empty_in_a_row = 0;
     open_exchange_table(rt_, kMessageFile);
-    Array& s = me();
-    if (s[server::kFirstPoll].logical()) {
-      s.set(server::kReadPosition, tables_.record_count());
-      s.set(server::kFirstPoll, false);
+    if (field(me(), server::kFirstPoll).logical()) {
+      if (durable) {
+        resume_durable_server(rt_, server_);
+      } else {
+        me().set(server::kReadPosition, tables_.record_count());
+        me().set(server::kFirstPoll, false);
+      }
     }
-    const std::int64_t position = s[server::kReadPosition].integer();
+    // What the last pass handled is marked before the step reads on.
+    if (durable) mark_handled(rt_, server_);
+    std::int64_t position = me()[server::kReadPosition].integer();
+    // A durable server passes over what is already marked without a step each: handled records
+    // after a restart, and everything other readers took.
+    if (durable) {
+      while (position < tables_.record_count() && tables_.go_to(position + 1) && tables_.is_deleted()) ++position;
+      me().set(server::kReadPosition, position);
+    }
     if (tables_.record_count() <= position) {
       close_exchange_table(rt_);
+      if (durable) save_position_when_due(rt_, server_, true);
       return;
     }
-    s.set(server::kReadPosition, position + 1);
+    me().set(server::kReadPosition, position + 1);
     tables_.go_to(position + 1);
     act_on(read_message(position + 1));
+    if (durable) save_position_when_due(rt_, server_, false);
   }
 
  private:
@@ -79,6 +97,13 @@ class ExchangeStep {
     Array* s = rt_.server_record(server_);
     if (!s) rt_.fail(bound_error("QV_SERVERS"));
     return *s;
+  }
+
+  void settle_idle() {
+    open_exchange_table(rt_, kMessageFile);
+    mark_handled(rt_, server_);
+    close_exchange_table(rt_);
+    save_position_when_due(rt_, server_, true);
   }
 
   void idle_step() {
@@ -92,8 +117,9 @@ class ExchangeStep {
   std::string my_name() { return me()[server::kName].text(); }
 
   Message read_message(std::int64_t number) {
-    std::vector<std::string> f = tables_.read_fields(rt_, {"OP_CODE", "QV_R1", "QV_R2", "QV_R3", "QV_R4"});
-    return {number, std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]), std::move(f[4])};
+    std::vector<std::string> f = tables_.read_fields(rt_, {"OP_CODE", "QV_R1", "QV_R2", "QV_R3", "QV_R4", "QV_R5"});
+    return {number,          std::move(f[0]), std::move(f[1]), std::move(f[2]),
+            std::move(f[3]), std::move(f[4]), std::move(f[5])};
   }
 
   bool holds_connection(const Message& m) {
@@ -112,6 +138,8 @@ class ExchangeStep {
   }
 
   void connect_request(const Message& m) {
+    // A durable server took its accepted connections back when it resumed.
+    if (is_durable(rt_, server_) && connection_listed(rt_, m.number)) return close_exchange_table(rt_);
     rt_.set_sysmem(slot::kSenderName, m.r1);
     rt_.set_sysmem(slot::kSenderType, m.r2);
     rt_.set_sysmem(slot::kSenderEigenvalue, m.r3);
@@ -150,9 +178,25 @@ class ExchangeStep {
 
   void data(const Message& m) {
     take_connection(m);
-    call_receive_vetos(m, arrival::kData);
-    store_in_input_channel(rt_, server_, std::string(trim(m.r3)));
-    mark_exchange_record_deleted(rt_);
+    const BlockPart part = block_part(m.r5);
+    std::vector<std::int64_t> done_with{m.number};
+    std::optional<std::string> whole = std::string(trim(m.r3));
+    if (part != BlockPart::Whole) {
+      JoinedBlock joined = join_block(rt_, server_, connection_number(m), m.number, part, m.r3);
+      whole = std::move(joined.whole);
+      done_with = std::move(joined.done_with);
+    }
+    if (whole) {
+      call_receive_vetos(m, arrival::kData);
+      store_in_input_channel(rt_, server_, *whole);
+    }
+    if (is_durable(rt_, server_)) {
+      // Marked at the next step, once the pass that follows has handled the block.
+      for (const std::int64_t r : done_with) hold_until_handled(rt_, server_, r);
+    } else {
+      tables_.go_to(m.number);
+      mark_exchange_record_deleted(rt_);
+    }
     close_exchange_table(rt_);
   }
 
@@ -214,6 +258,9 @@ void register_exchange_step_operations(FunctionRegistry& registry) {
   registry.set("QV_VSL2DFCA", qv_vsl2dfca);
 }
 
-void install_exchange_step(Runtime& rt) { rt.seams().storage.exchange_step = exchange_step; }
+void install_exchange_step(Runtime& rt) {
+  rt.seams().storage.exchange_step = exchange_step;
+  rt.seams().storage.fire_loop_ended = settle_durable_servers;
+}
 
 }  // namespace qv

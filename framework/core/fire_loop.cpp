@@ -264,7 +264,11 @@ bool switch_is_on(const Value& switch_value) {
   return starts_with_ignoring_case(remove_blanks(switch_value.text()), "ON");
 }
 
-Value qv_fireon(Runtime& rt, Args) { return FireLoop(rt).run(); }
+Value qv_fireon(Runtime& rt, Args) {
+  Value result = FireLoop(rt).run();
+  if (const auto& ended = rt.seams().storage.fire_loop_ended) ended(rt);
+  return result;
+}
 
 Value qv_cvser(Runtime& rt, Args) {
   if (rt.sysmem(slot::kStorageLevel).integer() != storage_level::kShared) return {};

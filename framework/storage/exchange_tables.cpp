@@ -41,11 +41,6 @@ struct LockWait {
   }
 };
 
-std::string table_path(Runtime& rt, std::string_view file_name) {
-  // The folder and the file name are joined with the platform's separator.
-  return rt.sysmem(slot::kStoragePath).text() + "/" + std::string(file_name);
-}
-
 // How long the end of the program waits for the locks of the marks still pending.
 constexpr auto kSettlePatience = std::chrono::milliseconds(2000);
 constexpr auto kSettleInterval = std::chrono::milliseconds(1);
@@ -99,7 +94,7 @@ struct MessageTableWatch {
   std::unique_ptr<TableWatch> watch;
 
   TableWatch& of(Runtime& rt) {
-    const std::string path = table_path(rt, exchange_tables::kMessageFile);
+    const std::string path = storage_file_path(rt, exchange_tables::kMessageFile);
     if (!watch || watch->path() != path) watch = std::make_unique<TableWatch>(path);
     return *watch;
   }
@@ -116,6 +111,13 @@ const std::pair<std::string_view, std::string>* too_wide(TableLayer& tables, con
 
 }  // namespace
 
+std::string storage_file_path(Runtime& rt, std::string_view file_name) {
+  // The folder and the file name are joined with the platform's separator.
+  return rt.sysmem(slot::kStoragePath).text() + "/" + std::string(file_name);
+}
+
+std::chrono::milliseconds lock_wait_limit(Runtime& rt) { return rt.service<LockWait>().limit; }
+
 bool shared_storage(Runtime& rt) { return rt.sysmem(slot::kStorageLevel).integer() == storage_level::kShared; }
 
 void open_exchange_table(Runtime& rt, std::string_view file_name) {
@@ -123,7 +125,7 @@ void open_exchange_table(Runtime& rt, std::string_view file_name) {
   if (!rt.sysmem(slot::kExchangeOpen).logical()) {
     rt.set_sysmem(slot::kExchangeOpen, true);
     tables.select_free_area();
-    tables.open_shared(rt, table_path(rt, file_name));
+    tables.open_shared(rt, storage_file_path(rt, file_name));
     rt.set_sysmem(slot::kExchangeAlias, tables.current_alias());
   } else {
     tables.select_area(rt, rt.sysmem(slot::kExchangeAlias).text());
@@ -150,7 +152,7 @@ bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
                             tables.current_alias() + ": nothing appended");
     return false;
   }
-  if (!tables.file_lock_patiently(rt.service<LockWait>().limit)) {
+  if (!tables.file_lock_patiently(lock_wait_limit(rt))) {
     lock_failed(rt);
     tables.raise_append_error(rt, "File lock failed");
     return false;
@@ -175,7 +177,7 @@ bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
 
 bool write_locked_field(Runtime& rt, std::string_view field, const std::string& text) {
   TableLayer& tables = rt.service<TableLayer>();
-  if (!tables.record_lock_patiently(rt.service<LockWait>().limit)) {
+  if (!tables.record_lock_patiently(lock_wait_limit(rt))) {
     lock_failed(rt);
     return false;
   }

@@ -346,3 +346,75 @@ TEST(ExchangeProcesses, KilledWriterLeavesATableThatTakesFurtherAppends) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// What the client's "long" mode sends: "0 2 4 6 ...", cut to `length` bytes.
+std::string long_text(std::size_t length) {
+  std::string text;
+  while (text.size() < length) text += std::to_string(text.size()) + " ";
+  return text.substr(0, length);
+}
+
+TEST(ExchangeLongData, ALongTextArrivesWholeInBlocksAndTheCeilingIsKept) {
+  constexpr std::size_t kLength = 1000;  // four blocks: three full ones and the rest
+  Folder f;
+  Process p(f, "partner", partner(f, "Long", "show", "2"));
+  ASSERT_TRUE(p.shows("ready")) << p.errors();
+  Process c(f, "client", client(f, "Long", "long", std::to_string(kLength)));
+  ASSERT_EQ(c.status(), 0) << c.errors();
+  ASSERT_EQ(p.status(), 0) << p.errors();
+  // Read back trimmed, as a one-block text is: the text ends with a blank.
+  const std::string full = long_text(kLength);
+  const std::string text(trim(full));
+  EXPECT_EQ(p.output(), "ready\nconnect from Client Master C1\ngot " + std::to_string(text.size()) + " " + text +
+                            "\ngot 5 short\nstopped 2\n");
+  EXPECT_EQ(c.output(),
+            "connection 1 {1}\nLong data of 65537 bytes is over the 65536-byte ceiling: nothing sent\n"
+            "long NIL NIL .F.\nstopped\n");
+
+  // The blocks of the long text in order, every one but the last filled, then the short one as a
+  // plain block; each marked as it was read.
+  const std::vector<Row> rows = f.messages();
+  ASSERT_EQ(rows.size(), 6u);
+  const std::vector<std::string> parts = {"FIRST", "MORE", "MORE", "LAST", "FALSE"};
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Row& r = rows[i + 1];
+    EXPECT_TRUE(r.deleted) << i;
+    EXPECT_EQ(r.field.at("OP_CODE"), "3");
+    EXPECT_EQ(r.field.at("QV_R5"), parts[i]) << i;
+    if (i < 4) joined += i < 3 ? full.substr(i * 254, 254) : r.field.at("QV_R3");
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(rows[5].field.at("QV_R3"), "short");
+}
+
+TEST(ExchangeAcceptanceWait, TheClientLearnsWhetherItsPartnerAcceptedInTime) {
+  struct Case {
+    const char* partner_mode;  // nullptr: no partner at all
+    const char* seconds;
+    const char* answer;
+  };
+  const Case cases[] = {{"echo", "30", ".T."}, {"refuse", "0.5", ".F."}, {nullptr, "0.3", ".F."}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.partner_mode ? k.partner_mode : "no partner");
+    Folder f;
+    std::optional<Process> p;
+    if (k.partner_mode) {
+      // Stops once it has examined the connect request and the disconnect.
+      p.emplace(f, "partner", partner(f, "Echo", k.partner_mode, "0", "2"));
+      ASSERT_TRUE(p->shows("ready")) << p->errors();
+    }
+    Process c(f, "client", client(f, "Echo", "wait", k.seconds));
+    ASSERT_EQ(c.status(), 0) << c.errors();
+    EXPECT_EQ(c.output(), std::string("connection 1 {1}\naccepted ") + k.answer + "\nstopped\n");
+    if (p) {
+      EXPECT_EQ(p->status(), 0) << p->errors();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv

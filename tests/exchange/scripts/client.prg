@@ -2,12 +2,14 @@
 * PARTNERS (separated by blanks in one argument). MODE "talk" sends "hello" and the veto "Ping",
 * waits for the echo and the veto "Pong", then sends the veto "Quit" and disconnects; "once" sends
 * "hello" and disconnects; "write" sends COUNT data blocks NAME-1, NAME-2, ...; "bounce" sends a
-* block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects.
+* block, waits for its echo, and so on COUNT times, then says "Quit" and disconnects; "long" sends
+* with QV_CSDL a text of COUNT bytes, "short", and a text over the ceiling; "wait" prints whether
+* the partner accepted within COUNT seconds (QV_CWACC), then disconnects.
 #include "qv.ch"
 
 // Shared with the callbacks the fire loop makes.
 STATIC mode, count
-STATIC started := .F., pong := .F., seen := 0, echo := "", bounced := 0
+STATIC started := .F., pong := .F., echo := "", bounced := 0
 
 FUNCTION MAIN(path, partners, modeArg, countArg, name)
 LOCAL partner
@@ -91,6 +93,15 @@ IF !started
   CASE mode == "bounce"
     QV_CSD("b-1")
     RETURN NIL
+  CASE mode == "long"
+    ? "long", QV_CSDL(LONG_TEXT(count)), QV_CSDL("short"), QV_CSDL(REPLICATE("y", 65537))
+    QV_SHUTDOWN()
+    RETURN NIL
+  CASE mode == "wait"
+    ? "accepted", QV_CWACC(count)
+    QV_CDISCONNECT()
+    QV_SHUTDOWN()
+    RETURN NIL
   CASE mode == "once"
     QV_CSD("hello")
     QV_CDISCONNECT()
@@ -119,21 +130,32 @@ IF pong .AND. !EMPTY(echo)
 ENDIF
 RETURN NIL
 
+* "0 2 4 6 ...", cut to LENGTH bytes: blanks fall inside and at the edges of the blocks.
+FUNCTION LONG_TEXT(length)
+LOCAL text := ""
+DO WHILE LEN(text) < length
+  text += LTRIM(STR(LEN(text))) + " "
+ENDDO
+RETURN LEFT(text, length)
+
 PROCEDURE QUIT_PARTNERS
 QV_CSV("Quit")
 QV_CDISCONNECT()
 QV_SHUTDOWN()
 RETURN NIL
 
-* The data blocks that reached this server since the last call, oldest first.
+* The data blocks that reached this server since the last call, oldest first. Each is taken
+* out of the input channel as it is read, so the program's memory stays flat however long it runs.
 FUNCTION ARRIVED
-LOCAL blocks := {}, i
-FOR i := seen + 1 TO LEN(QV_VARS)
-  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
-    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
-  ENDIF
-NEXT
-seen := LEN(QV_VARS)
+LOCAL blocks := {}, pos
+IF QV_OPCH("Input")
+  FOR EACH pos IN QV_SYSMEM[QV_SYSMEM_DOMAIN]
+    IF QV_VARS[pos][QV_VAR_NAME] == QV_DATA_BLOCK
+      AADD(blocks, QV_VARS[pos][QV_VAR_VALUE])
+    ENDIF
+  NEXT
+  QV_CLEARCH()
+ENDIF
 RETURN blocks
 
 FUNCTION ONRECEIVE

@@ -1,20 +1,24 @@
 * A partner server at storage level 2. It accepts (or refuses) connections, echoes every data
 * block back as "echo:" + block, answers the veto "Ping" with the veto "Pong", and stops after
 * the veto "Quit" once its connections are closed, after LIMIT data blocks, or once it has
-* examined STOPAT records. MODE "echo" echoes, "count" only counts, "refuse" refuses.
+* examined STOPAT records. MODE "echo" echoes, "count" only counts, "show" prints each block with
+* its length, "refuse" refuses. KIND "durable" makes the server durable.
 #include "qv.ch"
 
 // Shared with the callbacks the fire loop makes.
 STATIC mode, limit, stopAt
-STATIC ready := .F., quitting := .F., seen := 0, received := 0
+STATIC ready := .F., quitting := .F., received := 0
 
-FUNCTION MAIN(path, name, modeArg, limitArg, stopAtArg)
+FUNCTION MAIN(path, name, modeArg, limitArg, stopAtArg, kind)
 mode := modeArg
 limit := IIF(limitArg == NIL, 0, VAL(limitArg))
 stopAt := IIF(stopAtArg == NIL, 0, VAL(stopAtArg))
 QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER(name, "Slave", "P1")
+IF kind != NIL .AND. kind == "durable"
+  QV_SVDURABLE(.T.)
+ENDIF
 DECLARE_PLACES()
 QV_FLAG3 := QV_MODE_CIRCUITS
 QV_NEWCIRCUIT("Main")
@@ -76,6 +80,9 @@ FOR EACH block IN ARRIVED()
     ? "data", block
     QV_CSD("echo:" + block)
   ENDIF
+  IF mode == "show"
+    ? "got", LEN(block), block
+  ENDIF
 NEXT
 IF limit > 0 .AND. received >= limit
   QV_SHUTDOWN()
@@ -88,15 +95,18 @@ IF quitting .AND. EMPTY(QV_ACTIVE_SERVER[QV_SERVER_OPEN_CONNECTIONS])
 ENDIF
 RETURN NIL
 
-* The data blocks that reached this server since the last call, oldest first.
+* The data blocks that reached this server since the last call, oldest first. Each is taken
+* out of the input channel as it is read, so the program's memory stays flat however long it runs.
 FUNCTION ARRIVED
-LOCAL blocks := {}, i
-FOR i := seen + 1 TO LEN(QV_VARS)
-  IF QV_VARS[i][QV_VAR_SERVER] == QV_AS .AND. QV_VARS[i][QV_VAR_NAME] == QV_DATA_BLOCK
-    AADD(blocks, QV_VARS[i][QV_VAR_VALUE])
-  ENDIF
-NEXT
-seen := LEN(QV_VARS)
+LOCAL blocks := {}, pos
+IF QV_OPCH("Input")
+  FOR EACH pos IN QV_SYSMEM[QV_SYSMEM_DOMAIN]
+    IF QV_VARS[pos][QV_VAR_NAME] == QV_DATA_BLOCK
+      AADD(blocks, QV_VARS[pos][QV_VAR_VALUE])
+    ENDIF
+  NEXT
+  QV_CLEARCH()
+ENDIF
 RETURN blocks
 
 FUNCTION ONRECEIVE

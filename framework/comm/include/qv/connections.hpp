@@ -9,6 +9,10 @@ namespace qv {
 class FunctionRegistry;
 
 void register_connection_operations(FunctionRegistry& registry);
+// QV_CWACC: waiting for the partner's acceptance.
+void register_acceptance_wait_operations(FunctionRegistry& registry);
+// QV_CSDL: sending long data.
+void register_long_data_operations(FunctionRegistry& registry);
 
 // Named entry points, for C++ code built on the runtime.
 Value qv_newconnection(Runtime& rt, Args args);

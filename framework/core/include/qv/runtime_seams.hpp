@@ -33,6 +33,8 @@ struct StorageHooks {
       enter_server;
   // One exchange step of the active server (storage level 2).
   std::function<void(Runtime&)> exchange_step;
+  // The fire loop has ended normally: what its last pass handled is settled.
+  std::function<void(Runtime&)> fire_loop_ended;
 };
 
 // Filled by the socket layer: how storage level 3 and the connection routing reach it.

@@ -18,6 +18,10 @@ class FunctionRegistry;
 inline constexpr std::string_view kLockFailedLine = "Lock Process Failed";
 
 bool shared_storage(Runtime& rt);
+// A file of the storage folder, as the tables there are opened.
+std::string storage_file_path(Runtime& rt, std::string_view file_name);
+// How long a refused lock on a shared table is waited for (QV_LOCK_WAIT).
+std::chrono::milliseconds lock_wait_limit(Runtime& rt);
 
 // QV_OVFILE: opens the named exchange table in a free work area, or re-selects the open one.
 void open_exchange_table(Runtime& rt, std::string_view file_name);
