@@ -12,11 +12,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "process.hpp"
+#include "qv/block_codec.hpp"
 #include "qv/table_layer.hpp"
 #include "temp_dir.hpp"
 #include "watched_process.hpp"
@@ -72,10 +74,21 @@ class Process : public WatchedProcess {
     return status();
   }
   void pause() { ::kill(static_cast<pid_t>(pid()), SIGSTOP); }
+  void hang_up() { ::kill(static_cast<pid_t>(pid()), SIGHUP); }
+  // Waits, within the patience, until standard error (the gateway's log) holds the text.
+  bool logs(const std::string& text) const {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (errors().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+  }
 };
 
-Process gateway_for(const Site& site, const std::string& tag = "gateway") {
-  return Process(site, tag, QVGATEWAY, {site.tables()});
+Process gateway_for(const Site& site, const std::string& tag = "gateway", std::vector<std::string> options = {}) {
+  options.push_back(site.tables());
+  return Process(site, tag, QVGATEWAY, std::move(options));
 }
 
 // --- plain TCP on 127.0.0.1 ------------------------------------------------------------------------
@@ -247,6 +260,8 @@ TEST(Gateway, TwoFoldersTwoGatewaysServersTalkBothWays) {
 TEST(Gateway, FailuresAreReportedAndTheOtherConnectionsGoOn) {
   Site site;
   ASSERT_TRUE(site.made());
+  // The name is allowed, so it is looked up, and the lookup fails.
+  write_file(site.tables() + "/qvgateway.rules", "allow connect 127.0.0.1 1024-65535\nallow connect nonexistent.invalid 80\n");
   Process gateway = gateway_for(site);
   ASSERT_TRUE(gateway.shows("ready\n"));
   Listener held;
@@ -277,7 +292,7 @@ TEST(Gateway, FailuresAreReportedAndTheOtherConnectionsGoOn) {
   ASSERT_TRUE(write_all(peer, bytes));
   EXPECT_EQ(read_bytes(peer, bytes.size()), bytes);
   peer.reset();
-  ASSERT_EQ(echoing.status(), 0) << echoing.errors();
+  ASSERT_EQ(echoing.status(), 0) << echoing.errors() << gateway.errors();
   EXPECT_NE(echoing.output().find("veto SOCKET_CLOSED\n"), std::string::npos);
   EXPECT_EQ(gateway.terminate(), 0);
 }
@@ -427,6 +442,227 @@ TEST(Gateway, AGatewayKilledMidStreamIsReplacedByARestartedOne) {
   Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "after the restart"});
   ASSERT_EQ(client.status(), 0) << client.errors();
   EXPECT_NE(client.output().find("data after the restart\n"), std::string::npos) << client.output();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A program's connect or bind that the rules refuse: the program hears why, the gateway logs it.
+void expect_refused(Process& program, const Process& gateway, const std::string& where) {
+  EXPECT_TRUE(program.shows("data not allowed by the gateway's rules: " + where + "\nveto SOCKET_ERROR\n"))
+      << program.output() << program.errors();
+  EXPECT_TRUE(gateway.logs("not allowed by the gateway's rules: " + where + "\n")) << gateway.errors();
+}
+
+// Without a rules file only loopback addresses above port 1023 are reached or listened on.
+TEST(GatewayRulesInForce, WithoutAFileOnlyLoopbackAboveThePrivilegedPorts) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  struct Case {
+    std::string name, script, address, port;
+  } const cases[] = {
+      {"elsewhere", "tcp_client.prg", "192.0.2.1", "47099"},
+      {"privileged", "tcp_client.prg", kLoopback, "81"},
+      {"every_address", "tcp_server.prg", "0.0.0.0", closed_port()},
+      {"privileged_listen", "tcp_server.prg", kLoopback, "81"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{kScripts + "/" + c.script, c.address, c.port, "-"};
+    if (c.script == "tcp_server.prg") args = {kScripts + "/" + c.script, "Listener", c.address, c.port, "-", "1"};
+    Process program(site, c.name, QVRUN, args);
+    expect_refused(program, gateway, c.address + ":" + c.port);
+  }
+  EchoServer echo;
+  Process allowed(site, "allowed", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "inside"});
+  ASSERT_EQ(allowed.status(), 0) << allowed.errors();
+  EXPECT_NE(allowed.output().find("data inside\n"), std::string::npos) << allowed.output();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A rules file opens what it allows; SIGHUP reads it again, and a wrong file keeps the rules in
+// force.
+TEST(GatewayRulesInForce, ARulesFileAllowsAndIsReloadedAtSighup) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  const std::string rules = site.file("gateway.rules");
+  write_file(rules, "allow listen 0.0.0.0 1024-65535\n");
+  Process gateway = gateway_for(site, "gateway", {"--rules", rules});
+  ASSERT_TRUE(gateway.shows("ready\n")) << gateway.errors();
+  const std::string port = closed_port();
+  Process everywhere(site, "everywhere", QVRUN, {kScripts + "/tcp_server.prg", "Open", "0.0.0.0", port, "-", "1"});
+  ASSERT_TRUE(everywhere.shows("veto SOCKET_LISTENING\n")) << everywhere.output() << everywhere.errors();
+  EchoServer echo;
+  {
+    Process loopback_refused(site, "refused", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "-"});
+    expect_refused(loopback_refused, gateway, std::string(kLoopback) + ":" + echo.port());
+  }
+
+  write_file(rules, "# now the loopback too\nallow any 127.0.0.1 *\n");
+  gateway.hang_up();
+  ASSERT_TRUE(gateway.logs("rules reloaded: 1 from " + rules + "\n")) << gateway.errors();
+  {
+    Process reloaded(site, "reloaded", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "after reload"});
+    ASSERT_EQ(reloaded.status(), 0) << reloaded.errors();
+    EXPECT_NE(reloaded.output().find("data after reload\n"), std::string::npos) << reloaded.output();
+  }
+
+  write_file(rules, "allow any 127.0.0.1 *\nallow any 10.0.0.0/40 *\n");
+  gateway.hang_up();
+  ASSERT_TRUE(gateway.logs("rules not reloaded, the rules in force stay: " + rules + " line 2: bad network length '40'\n"))
+      << gateway.errors();
+  EchoServer again;
+  Process kept(site, "kept", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, again.port(), "still allowed"});
+  ASSERT_EQ(kept.status(), 0) << kept.errors();
+  EXPECT_NE(kept.output().find("data still allowed\n"), std::string::npos) << kept.output();
+  everywhere.kill();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A wrong rules file, named or in the folder, stops the gateway before it starts.
+TEST(GatewayRulesInForce, AWrongRulesFileIsRefusedWholeWithItsLineNumber) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  write_file(site.tables() + "/qvgateway.rules", "allow connect 127.0.0.1 *\n\nallow connect * 70000\n");
+  Process in_folder = gateway_for(site, "in_folder");
+  EXPECT_EQ(in_folder.status(), 2);
+  EXPECT_NE(in_folder.errors().find("qvgateway.rules line 3: bad ports '70000'"), std::string::npos) << in_folder.errors();
+  EXPECT_EQ(in_folder.output(), "");
+  Process missing = gateway_for(site, "missing", {"--rules", site.file("nowhere.rules")});
+  EXPECT_EQ(missing.status(), 2);
+  EXPECT_NE(missing.errors().find("nowhere.rules: cannot be read"), std::string::npos) << missing.errors();
+}
+
+// The connection number the gateway's log gives for a connect to `peer`.
+std::string logged_connection(const Process& gateway, const std::string& peer) {
+  const std::string mark = "connected " + peer + " on connection ";
+  const std::string log = gateway.errors();
+  const std::size_t at = log.find(mark);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + mark.size();
+  return log.substr(from, log.find('\n', from) - from);
+}
+
+// A program that takes another program's connection number is refused: nothing reaches the peer,
+// the connection stays open for its owner, and the intruder hears why.
+TEST(GatewayOwners, ACommandFromAnotherServerIsRefusedAndChangesNothing) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener held;
+  Process owner(site, "owner", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+  Fd peer = held.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_TRUE(owner.shows("veto SOCKET_CONNECTED\n"));
+  ASSERT_TRUE(gateway.logs("connected " + std::string(kLoopback) + ":" + held.port()));
+  const std::string number = logged_connection(gateway, std::string(kLoopback) + ":" + held.port());
+  ASSERT_FALSE(number.empty()) << gateway.errors();
+
+  Process intruder(site, "intruder", QVRUN, {kScripts + "/intruder.prg", number});
+  ASSERT_EQ(intruder.status(), 0) << intruder.errors();
+  EXPECT_NE(intruder.output().find("data not allowed: connection " + number + " belongs to Client\nveto SOCKET_ERROR\n"),
+            std::string::npos)
+      << intruder.output();
+  EXPECT_TRUE(gateway.logs("[Evil] refused SENDDATA on connection " + number)) << gateway.errors();
+  EXPECT_TRUE(gateway.logs("[Evil] refused CLOSE on connection " + number)) << gateway.errors();
+
+  // The owner's connection is untouched: the first bytes the peer gets are its own echo.
+  ASSERT_TRUE(write_all(peer, "still mine"));
+  EXPECT_EQ(read_bytes(peer, 10), "still mine");
+  peer.reset();
+  ASSERT_EQ(owner.status(), 0) << owner.errors();
+  EXPECT_NE(owner.output().find("veto SOCKET_CLOSED\n"), std::string::npos) << owner.output();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// The bytes a case of byte_cases.prg stands for.
+std::string spelled(const std::string& code) {
+  std::string bytes;
+  for (const char c : code) {
+    switch (c) {
+      case 's': bytes += ' '; break;
+      case '0': bytes += '\0'; break;
+      case 'd': bytes += '\x10'; break;
+      case 'r': bytes += '\r'; break;
+      case 'n': bytes += '\n'; break;
+      case 't': bytes += "text"; break;
+      default: ADD_FAILURE() << "no such letter " << c;
+    }
+  }
+  return bytes;
+}
+
+// Every run of one to three of the awkward bytes, before and after a text: each prefix once, and
+// each suffix once, paired in turn.
+std::vector<std::string> awkward_cases() {
+  const std::string letters = "s0drn";
+  std::vector<std::string> runs;
+  for (const char a : letters) {
+    runs.push_back(std::string(1, a));
+    for (const char b : letters) {
+      runs.push_back(std::string{a, b});
+      for (const char c : letters) runs.push_back(std::string{a, b, c});
+    }
+  }
+  std::vector<std::string> cases;
+  for (std::size_t i = 0; i < runs.size(); ++i) cases.push_back(runs[i] + "t" + runs[(i * 7 + 3) % runs.size()]);
+  return cases;
+}
+
+// The bytes of the "block CODE CODE ..." lines the program printed before each DATA_ARRIVAL,
+// decoded as the gateway's blocks (the text before another veto is no data).
+std::string blocks_received(const std::string& output) {
+  std::string bytes, pending;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("block", 0) == 0) {
+      std::istringstream codes(line.substr(5));
+      std::string block;
+      for (int code = 0; codes >> code;) block += static_cast<char>(code);
+      pending += decode_block(block);
+    } else if (line.rfind("veto ", 0) == 0) {
+      if (line == "veto DATA_ARRIVAL") bytes += pending;
+      pending.clear();
+    }
+  }
+  return bytes;
+}
+
+// Blanks, NUL, DLE, CR and LF at either end of a block reach the peer exactly as the program
+// sent them, and come back from the peer exactly as it wrote them.
+TEST(Gateway, AwkwardBytesAtEitherEndTravelExactlyBothWays) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener peer_side;
+  std::string cases, expected;
+  for (const std::string& c : awkward_cases()) {
+    cases += (cases.empty() ? "" : ",") + c;
+    expected += spelled(c);
+  }
+  Process program(site, "bytes", QVRUN, {kScripts + "/byte_cases.prg", kLoopback, peer_side.port(), cases});
+  Fd peer = peer_side.accept_one();
+  ASSERT_GE(peer.get(), 0) << program.output() << program.errors();
+  const std::string arrived = read_bytes(peer, expected.size());
+  EXPECT_EQ(arrived.size(), expected.size());
+  EXPECT_TRUE(arrived == expected) << "the program's bytes arrived changed";
+  for (std::size_t i = 0; i < std::min(arrived.size(), expected.size()); ++i)
+    if (arrived[i] != expected[i]) {
+      ADD_FAILURE() << "first difference at byte " << i;
+      break;
+    }
+
+  ASSERT_TRUE(write_all(peer, expected));
+  ASSERT_TRUE(program.shows("block")) << program.output();
+  // Everything the peer wrote has come back once the program has printed it all.
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (blocks_received(program.output()).size() < expected.size() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(kPollInterval);
+  peer.reset();
+  ASSERT_EQ(program.status(), 0) << program.errors();
+  EXPECT_TRUE(blocks_received(program.output()) == expected) << "the peer's bytes arrived changed";
   EXPECT_EQ(gateway.terminate(), 0);
 }
 

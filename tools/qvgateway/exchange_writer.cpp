@@ -61,4 +61,14 @@ std::vector<bool> ExchangeWriter::consumed(const std::vector<std::int64_t>& numb
   return marks;
 }
 
+std::string ExchangeWriter::data_of(std::int64_t number) {
+  TableLayer& tables = rt_.service<TableLayer>();
+  open_exchange_table(rt_, kMessageTable);
+  std::string text;
+  if (tables.go_to(number)) text = tables.read_fields(rt_, {"QV_R3"}).front();
+  close_exchange_table(rt_);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace qv::gateway

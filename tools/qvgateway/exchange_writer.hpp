@@ -30,6 +30,8 @@ class ExchangeWriter {
   std::int64_t append(const std::vector<OutgoingRecord>& records);
   // For each number, whether that record carries the deletion mark (a record not there yet: false).
   std::vector<bool> consumed(const std::vector<std::int64_t>& numbers);
+  // A data record's text as its sender wrote it: only the field's padding is taken off.
+  std::string data_of(std::int64_t number);
 
  private:
   Runtime& rt_;

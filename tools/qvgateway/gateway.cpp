@@ -6,12 +6,11 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "block_codec.hpp"
+#include "qv/block_codec.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/fire_loop.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
-#include "qv/store_records.hpp"
 #include "qv/text.hpp"
 
 namespace qv::gateway {
@@ -23,18 +22,15 @@ using asio::ip::tcp;
 constexpr std::string_view kServerType = "GATEWAY";
 constexpr std::string_view kEigenvalue = "GW";
 constexpr std::string_view kReceiveVeto = "GATEWAY_RECEIVE";
-constexpr std::string_view kInputChannel = "GATEWAY_INPUT";
 constexpr std::string_view kReceiveAddress = "Circuits\\GatewayVetos\\In\\Receive";
 constexpr std::string_view kTickAddress = "Circuits\\Gateway\\Pass\\Tick";
 constexpr std::string_view kReceiveFunction = "QVGW_RECEIVE";
 constexpr std::string_view kTickFunction = "QVGW_TICK";
-constexpr std::string_view kDataBlockName = "DATA_BLOCK";
 constexpr std::string_view kReadyLine = "ready";
 
 constexpr std::int64_t kArrivedConnect = 1;
 constexpr std::int64_t kArrivedData = 2;
 constexpr std::int64_t kArrivedVeto = 3;
-constexpr int kDeclareData = 1;
 constexpr int kDeclareConnection = 4;
 constexpr int kDeclareCircuit = 2;
 constexpr int kDeclareVeto = 3;
@@ -70,17 +66,46 @@ bool is_silent(const std::error_code& ec) { return ec == asio::error::operation_
 
 }  // namespace
 
-Gateway::Gateway(Runtime& rt, asio::io_context& io, std::ostream& ready)
-    : rt_(rt), io_(io), ready_(ready), signals_(io, SIGTERM, SIGINT), writer_(rt) {}
+Gateway::Gateway(Runtime& rt, asio::io_context& io, GatewaySettings settings, std::ostream& ready, std::ostream& log)
+    : rt_(rt),
+      io_(io),
+      ready_(ready),
+      settings_(std::move(settings)),
+      log_(log),
+      signals_(io, SIGTERM, SIGINT, SIGHUP),
+      writer_(rt) {}
 
 void Gateway::serve(const std::string& folder) {
-  signals_.async_wait([this](const std::error_code& ec, int) {
-    if (!ec) stopping_ = true;
+  signals_.async_wait([this](const std::error_code& ec, int number) {
+    if (!ec) on_signal(number);
   });
   message_table_ = std::filesystem::path(folder) / exchange_tables::kMessageFile;
   declare(folder);
   qv_fireon(rt_);
   stop_everything();
+}
+
+void Gateway::on_signal(int number) {
+  if (number != SIGHUP) {
+    stopping_ = true;
+    return;
+  }
+  reload_rules();
+  signals_.async_wait([this](const std::error_code& ec, int next) {
+    if (!ec) on_signal(next);
+  });
+}
+
+// A file with a wrong line changes nothing: the rules in force stay.
+void Gateway::reload_rules() {
+  std::string problem;
+  if (std::optional<GatewayRules> rules = rules_in_force(settings_.rules_file, settings_.rules_named, problem)) {
+    settings_.rules = std::move(*rules);
+    log_.line(kGatewayName, "rules reloaded: " + std::to_string(settings_.rules.size()) + " from " +
+                                settings_.rules_file.string());
+    return;
+  }
+  log_.line(kGatewayName, "rules not reloaded, the rules in force stay: " + problem);
 }
 
 void Gateway::declare(const std::string& folder) {
@@ -97,24 +122,14 @@ void Gateway::declare(const std::string& folder) {
   call(rt_, "QV_NEWSERVER", {kGatewayName, kServerType, kEigenvalue});
   server_ = rt_.active_server();
 
-  // The input channel's place in the data store.
-  rt_.set_global(Global::Flag, Value(kDeclareData));
-  rt_.set_global(Global::Flag2, Value(kDeclareData));
-  rt_.set_global(Global::Flag3, Value(kDeclareData));
-  call(rt_, "QV_NEWATOM", {"GatewayInbox"});
-  call(rt_, "QV_NEWSHELL", {"Blocks"});
-  call(rt_, "QV_NEWSUBSHELL", {"Waiting"});
-
+  // No input channel: a data block is read from its record as it was written, before the exchange
+  // step would trim it, and nothing is stored.
   rt_.set_global(Global::Flag, Value(kDeclareConnection));
   rt_.set_global(Global::Flag3, Value(kDeclareVeto));
   call(rt_, "QV_NEWVETO", {kReceiveVeto});
   call(rt_, "QV_NEWCIRCUIT", {"GatewayVetos"});
   call(rt_, "QV_NEWBRANCH", {"In"});
   call(rt_, "QV_NRESIS", {"Receive"});
-  call(rt_, "QV_NEWCHANNEL", {kInputChannel});
-  call(rt_, "QV_NEWATOM", {"GatewayInbox"});
-  call(rt_, "QV_NEWSHELL", {"Blocks"});
-  call(rt_, "QV_NEWSUBSHELL", {"Waiting"});
 
   rt_.set_global(Global::Flag3, Value(kDeclareCircuit));
   call(rt_, "QV_NEWCIRCUIT", {"Gateway"});
@@ -125,7 +140,6 @@ void Gateway::declare(const std::string& folder) {
 
   rt_.set_global(Global::Flag3, Value(kDeclareResistance));
   call(rt_, "QV_RECVETO", {kReceiveVeto});
-  call(rt_, "QV_SICH", {kInputChannel});
   call(rt_, "QV_NEWR", {std::string(kReceiveFunction) + "()", kReceiveAddress});
   call(rt_, "QV_NEWR", {std::string(kTickFunction) + "()", kTickAddress});
 }
@@ -143,23 +157,39 @@ void Gateway::on_receive() {
     links_[link->number] = link;
     return;
   }
+  // The exchange step has made the record's sender the only partner.
+  const Value& partners = rt_.sysmem(slot::kPartners);
+  const std::string sender =
+      partners.is_array() && partners.array()->size() >= 1 ? std::string(trim(partners.array()->at(1).text())) : "";
+  const LinkRef link = find(me[server::kCurrentConnection].integer());
+  if (!link) return;
   if (kind == kArrivedData) {
-    data_connection_ = me[server::kCurrentConnection].integer();
+    if (from_owner(*link, sender, "data")) take_data_block(link, writer_.data_of(me[server::kReadPosition].integer()));
     return;
   }
-  if (kind == kArrivedVeto)
-    if (const LinkRef link = find(me[server::kCurrentConnection].integer()))
-      command(link, upper(trim(me[server::kLastVeto].text())));
+  if (kind == kArrivedVeto) {
+    const std::string name = upper(trim(me[server::kLastVeto].text()));
+    if (from_owner(*link, sender, name)) command(link, name);
+  }
 }
 
-// Runs after every exchange step: the step's data block joins its connection, connections the
-// step closed are forgotten, and the network gets its turn.
+// Only the server that opened a connection may drive it. Another server's command is answered
+// on the number it used, so it hears why; its data blocks are dropped with a log line.
+bool Gateway::from_owner(const Link& link, const std::string& sender, std::string_view what) {
+  if (lookup_key(sender) == lookup_key(link.server)) return true;
+  const std::string why = "connection " + std::to_string(link.number) + " belongs to " + link.server;
+  log_.line(sender, "refused " + std::string(what) + " on connection " + std::to_string(link.number) + ": " + why);
+  if (what != "data") tell(sender, link.number, kErrorVeto, "not allowed: " + why);
+  return false;
+}
+
+// Runs after every exchange step: connections the step closed are forgotten, and the network
+// gets its turn.
 void Gateway::on_tick() {
   if (!announced_) {
     announced_ = true;
     ready_ << kReadyLine << std::endl;
   }
-  collect_data_blocks();
   forget_disconnected();
   const std::int64_t position = rt_.active_server_record()[server::kReadPosition].integer();
   const bool table_moved = position != last_position_;
@@ -172,29 +202,12 @@ void Gateway::on_tick() {
   }
 }
 
-void Gateway::collect_data_blocks() {
-  Array& vars = rt_.table(Global::Vars);
-  std::vector<std::size_t> taken;
-  std::vector<std::string> blocks;
-  for (std::size_t i = 1; i <= vars.size(); ++i) {
-    const ArrayRef& e = vars[i].array();
-    if (!e || e->size() < electron::kValue || e->at(electron::kServer).integer() != server_ ||
-        e->at(electron::kName).text() != kDataBlockName)
-      continue;
-    taken.push_back(i);
-    blocks.push_back(e->at(electron::kValue).text());
+void Gateway::take_data_block(const LinkRef& link, std::string block) {
+  if (link->args.size() >= kMaxWaitingBlocks) {
+    link->args.clear();
+    tell(*link, kErrorVeto, "too many data blocks without a command; they were dropped");
   }
-  // Consumed blocks leave the store, so a long-running gateway does not grow.
-  for (auto i = taken.rbegin(); i != taken.rend(); ++i) vars.erase(*i);
-  const LinkRef link = find(data_connection_);
-  if (!link) return;
-  for (std::string& block : blocks) {
-    if (link->args.size() >= kMaxWaitingBlocks) {
-      link->args.clear();
-      tell(*link, kErrorVeto, "too many data blocks without a command; they were dropped");
-    }
-    link->args.push_back(std::move(block));
-  }
+  link->args.push_back(std::move(block));
 }
 
 void Gateway::forget_disconnected() {
@@ -279,16 +292,33 @@ void Gateway::command(const LinkRef& link, const std::string& name) {
   std::string host, port;
   if (name == "CONNECT") {
     if (!address_and_port(host, port)) return fail(link, "connect: an address and a port are expected");
+    if (!allowed(link, Direction::Connect, host, port)) return;
     return connect(link, host, port);
   }
   if (name == "BIND") {
     if (!address_and_port(host, port)) return fail(link, "bind: an address and a port are expected");
+    if (!allowed(link, Direction::Listen, host, port)) return;
     return bind(link, host, port);
   }
   if (name == "SENDDATA" || name == "SENDVETO") return send(link, joined_bytes(args));
   if (name == "CLOSE") return close_command(link);
   if (name == "MULTISENDON" || name == "MULTISENDOFF") link->multisend = name == "MULTISENDON";
   if (name == "FEEDBACKON" || name == "FEEDBACKOFF") link->feedback = name == "FEEDBACKON";
+}
+
+bool Gateway::allowed(const LinkRef& link, Direction direction, const std::string& host, const std::string& port) {
+  const std::string what = direction == Direction::Connect ? "connect " : "bind ";
+  const std::optional<std::uint16_t> number = port_number(port);
+  std::string why;
+  if (!number)
+    why = what + host + ":" + port + ": the port is not a number";
+  else if (!settings_.rules.allows(direction, host, *number))
+    why = "not allowed by the gateway's rules: " + host + ":" + port;
+  if (why.empty()) return true;
+  log_.line(link->server, "refused " + what + host + ":" + port + " on connection " + std::to_string(link->number) +
+                              ": " + why);
+  tell(*link, kErrorVeto, why);
+  return false;
 }
 
 void Gateway::connect(const LinkRef& link, const std::string& host, const std::string& port) {
@@ -304,6 +334,7 @@ void Gateway::connect(const LinkRef& link, const std::string& host, const std::s
       if (link->forgotten || is_silent(error)) return;
       link->connecting = false;
       if (error) return fail(link, "connect " + link->peer + ": " + error.message());
+      log_.line(link->server, "connected " + link->peer + " on connection " + std::to_string(link->number));
       tell(*link, kConnectedVeto);
       read_next(link);
       write_next(link);
@@ -326,6 +357,7 @@ void Gateway::bind(const LinkRef& link, const std::string& host, const std::stri
     if (!error) acceptor.bind(where, error);
     if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (!error) {
+      log_.line(link->server, "listening " + link->peer + " on connection " + std::to_string(link->number));
       tell(*link, kListeningVeto);
       return accept_next(link);
     }
@@ -343,6 +375,8 @@ void Gateway::accept_next(const LinkRef& listener) {
       return accept_next(listener);
     }
     if (clients_of(listener->number).size() >= kMaxClientsPerBind) {
+      log_.line(listener->server, "refused a client of " + listener->peer + ": " +
+                                      std::to_string(kMaxClientsPerBind) + " clients are served already");
       std::error_code ignored;
       socket.close(ignored);
       return accept_next(listener);
@@ -359,6 +393,8 @@ void Gateway::accept_next(const LinkRef& listener) {
       client->peer = remote.address().to_string() + ":" + std::to_string(remote.port());
       client->socket.emplace(std::move(socket));
       links_[number] = client;
+      log_.line(client->server, "accepted " + client->peer + " on connection " + std::to_string(number) +
+                                    " of listening connection " + std::to_string(listener->number));
       read_next(client);
     }
     accept_next(listener);
@@ -435,6 +471,8 @@ void Gateway::read_next(const LinkRef& link) {
 }
 
 void Gateway::close_network(const LinkRef& link) {
+  if ((link->socket && link->socket->is_open()) || (link->acceptor && link->acceptor->is_open()))
+    log_.line(link->server, "closed " + link->peer + " on connection " + std::to_string(link->number));
   std::error_code ignored;
   if (link->resolver) link->resolver->cancel();
   if (link->socket) link->socket->close(ignored);
@@ -485,14 +523,19 @@ void Gateway::forget(std::int64_t number) {
 // --- to the servers ------------------------------------------------------------------------------
 
 void Gateway::tell(const Link& link, std::string_view veto, std::string_view text) {
+  tell(link.server, link.number, veto, text);
+}
+
+void Gateway::tell(const std::string& server, std::int64_t number, std::string_view veto, std::string_view text) {
   std::vector<OutgoingRecord> records;
   for (std::string& block : encode_blocks(text, kBlockWidth))
-    records.push_back({RecordKind::Data, link.server, link.number, std::move(block)});
-  records.push_back({RecordKind::Veto, link.server, link.number, std::string(veto)});
+    records.push_back({RecordKind::Data, server, number, std::move(block)});
+  records.push_back({RecordKind::Veto, server, number, std::string(veto)});
   writer_.append(records);
 }
 
 void Gateway::fail(const LinkRef& link, const std::string& text) {
+  log_.line(link->server, "failed connection " + std::to_string(link->number) + ": " + text);
   tell(*link, kErrorVeto, text);
   close_network(link);
 }

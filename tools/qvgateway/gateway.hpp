@@ -18,6 +18,8 @@
 
 #include "exchange_writer.hpp"
 #include "gateway_link.hpp"
+#include "gateway_log.hpp"
+#include "gateway_rules.hpp"
 
 namespace qv {
 class Runtime;
@@ -34,11 +36,19 @@ inline constexpr std::string_view kErrorVeto = "SOCKET_ERROR";
 inline constexpr std::string_view kSentVeto = "SOCKET_SENT";
 
 inline constexpr std::string_view kGatewayName = "TCPIP";
+// The rules file a folder may hold.
+inline constexpr std::string_view kRulesFile = "qvgateway.rules";
+
+struct GatewaySettings {
+  std::filesystem::path rules_file;  // read again at SIGHUP
+  bool rules_named = false;          // given with --rules: it must exist
+  GatewayRules rules = GatewayRules::loopback_only();
+};
 
 class Gateway {
  public:
-  // `ready` receives one line once the gateway reads the table.
-  Gateway(Runtime& rt, asio::io_context& io, std::ostream& ready);
+  // `ready` receives one line once the gateway reads the table; `log` a line for each event.
+  Gateway(Runtime& rt, asio::io_context& io, GatewaySettings settings, std::ostream& ready, std::ostream& log);
   Gateway(const Gateway&) = delete;
   Gateway& operator=(const Gateway&) = delete;
 
@@ -49,10 +59,14 @@ class Gateway {
   using LinkRef = std::shared_ptr<Link>;
 
   void declare(const std::string& folder);
+  void on_signal(int number);
+  void reload_rules();
   void on_receive();
+  // Whether the command's sender owns the link; a stranger is refused and told so.
+  bool from_owner(const Link& link, const std::string& sender, std::string_view what);
   void on_tick();
 
-  void collect_data_blocks();
+  void take_data_block(const LinkRef& link, std::string block);
   void forget_disconnected();
   void resume_consumed_reads();
   void wait_when_idle(bool table_moved);
@@ -60,6 +74,8 @@ class Gateway {
   std::uintmax_t table_size() const;
 
   void command(const LinkRef& link, const std::string& name);
+  // False, after the refusal is told and logged, when the rules do not allow the request.
+  bool allowed(const LinkRef& link, Direction direction, const std::string& host, const std::string& port);
   void connect(const LinkRef& link, const std::string& host, const std::string& port);
   void bind(const LinkRef& link, const std::string& host, const std::string& port);
   void accept_next(const LinkRef& listener);
@@ -75,6 +91,7 @@ class Gateway {
 
   // Records to the link's server: the text as data blocks (if any), then the veto.
   void tell(const Link& link, std::string_view veto, std::string_view text = {});
+  void tell(const std::string& server, std::int64_t number, std::string_view veto, std::string_view text);
   void fail(const LinkRef& link, const std::string& text);
   LinkRef find(std::int64_t number) const;
   const Link* bind_of(const Link& link) const;
@@ -83,11 +100,12 @@ class Gateway {
   Runtime& rt_;
   asio::io_context& io_;
   std::ostream& ready_;
+  GatewaySettings settings_;
+  GatewayLog log_;
   asio::signal_set signals_;
   ExchangeWriter writer_;
   std::map<std::int64_t, LinkRef> links_;
   std::int64_t server_ = 0;
-  std::int64_t data_connection_ = 0;
   std::int64_t last_position_ = -1;
   std::filesystem::path message_table_;
   std::uintmax_t table_size_ = 0;

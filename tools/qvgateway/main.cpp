@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <asio.hpp>
 
@@ -10,6 +12,7 @@
 #include "qv/error_handler.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/framework.hpp"
+#include "qv/program_version.hpp"
 #include "qv/runtime.hpp"
 #include "qv/servers.hpp"
 #include "qv/terminal_console.hpp"
@@ -20,7 +23,8 @@ constexpr int kFailedRun = 1;
 constexpr int kUsageError = 2;
 
 constexpr const char* kHelp =
-    "usage: qvgateway FOLDER\n"
+    "usage: qvgateway [--rules FILE] FOLDER\n"
+    "       qvgateway --help | --version\n"
     "\n"
     "Serves the socket class of the servers that share the storage folder FOLDER: registers the\n"
     "server \"TCPIP\" there, accepts every connection addressed to it and carries its requests\n"
@@ -30,8 +34,18 @@ constexpr const char* kHelp =
     "data block with the reason) and, with feedback on, SOCKET_SENT.\n"
     "\n"
     "FOLDER must hold the exchange tables (make them with: qvtables create FOLDER).\n"
+    "\n"
+    "Where it may connect and listen: the rules file given with --rules, else\n"
+    "FOLDER/qvgateway.rules when there is one, else loopback addresses (and \"localhost\")\n"
+    "above port 1023 only. One rule a line, the first that matches decides:\n"
+    "  allow|deny  connect|listen|any  HOST|NETWORK|NAME|*  PORT|FIRST-LAST|*\n"
+    "\"allow any * *\" opens everything. SIGHUP reads the rules again (a wrong file keeps the\n"
+    "rules in force). Every connect, listen, close and refusal is logged on standard error.\n"
     "Prints \"ready\" once it reads the message table; SIGTERM or SIGINT closes every socket\n"
-    "and ends it with status 0.\n";
+    "and ends it with status 0.\n"
+    "\n"
+    "Exit status: 0 when stopped by a signal, 1 when the run failed, 2 when the command line or\n"
+    "the folder is wrong.\n";
 
 }  // namespace
 
@@ -41,17 +55,38 @@ int main(int argc, char** argv) {
     std::cout << kHelp;
     return 0;
   }
-  if (argc != 2 || first.empty() || first.front() == '-') {
-    std::cerr << "usage: qvgateway FOLDER   (qvgateway --help tells more)\n";
+  if (first == "--version") {
+    std::cout << "qvgateway " << qv::kProgramVersion << "\n";
+    return 0;
+  }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qv::gateway::GatewaySettings settings;
+  if (args.size() == 3 && args[0] == "--rules") {
+    settings.rules_file = std::filesystem::absolute(args[1]);
+    settings.rules_named = true;
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() != 1 || args[0].empty() || args[0].front() == '-') {
+    std::cerr << "usage: qvgateway [--rules FILE] FOLDER   (qvgateway --help tells more)\n";
     return kUsageError;
   }
-  const std::filesystem::path folder = std::filesystem::absolute(first);
+  const std::string& named_folder = args[0];
+  const std::filesystem::path folder = std::filesystem::absolute(named_folder);
   for (const std::string_view table : {qv::exchange_tables::kDirectoryFile, qv::exchange_tables::kMessageFile})
     if (!std::filesystem::is_regular_file(folder / table)) {
       std::cerr << "qvgateway: " << (folder / table).string()
-                << " not found (make the tables with: qvtables create " << first << ")\n";
+                << " not found (make the tables with: qvtables create " << named_folder << ")\n";
       return kUsageError;
     }
+  if (!settings.rules_named) settings.rules_file = folder / qv::gateway::kRulesFile;
+  std::string problem;
+  std::optional<qv::gateway::GatewayRules> rules =
+      qv::gateway::rules_in_force(settings.rules_file, settings.rules_named, problem);
+  if (!rules) {
+    std::cerr << "qvgateway: the rules are refused: " << problem << "\n";
+    return kUsageError;
+  }
+  settings.rules = std::move(*rules);
 
   qv::TerminalConsole console;
   qv::Runtime rt(console);
@@ -62,7 +97,7 @@ int main(int argc, char** argv) {
   try {
     qv::install_framework(rt);
     qv::qv_on(rt);
-    qv::gateway::Gateway gateway(rt, io, std::cout);
+    qv::gateway::Gateway gateway(rt, io, std::move(settings), std::cout, std::cerr);
     gateway.serve(folder.string());
   } catch (const qv::ErrorUnwind&) {
     std::cout.flush();
