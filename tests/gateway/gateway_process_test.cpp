@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "process.hpp"
 #include "qv/block_codec.hpp"
 #include "qv/table_layer.hpp"
+#include "qv/text.hpp"
 #include "temp_dir.hpp"
 #include "watched_process.hpp"
 #include "test_runtime.hpp"
@@ -574,6 +576,124 @@ TEST(GatewayOwners, ACommandFromAnotherServerIsRefusedAndChangesNothing) {
   ASSERT_EQ(owner.status(), 0) << owner.errors();
   EXPECT_NE(owner.output().find("veto SOCKET_CLOSED\n"), std::string::npos) << owner.output();
   EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// The records of the message table whose OP_CODE and QV_R3 are those given.
+std::int64_t records_with(const Site& site, const std::string& file, const std::string& field, const std::string& text,
+                          const std::string& op_code = "") {
+  TestRuntime reader;
+  TableLayer& tables = reader.rt.service<TableLayer>();
+  tables.select_free_area();
+  if (!tables.open_shared(reader.rt, site.tables() + "/" + file)) return -1;
+  std::int64_t found = 0;
+  for (std::int64_t n = 1; n <= tables.record_count(); ++n) {
+    if (!tables.go_to(n)) continue;
+    if (!op_code.empty() && std::string(trim(tables.read_fields(reader.rt, {"OP_CODE"}).front())) != op_code) continue;
+    if (std::string(trim(tables.read_fields(reader.rt, {field}).front())) == text) ++found;
+  }
+  tables.close_all();
+  return found;
+}
+
+// Connections beyond the caps are refused: a connect request with SOCKET_ERROR, an accepted
+// client by closing it at once; the connections within them go on.
+TEST(GatewayBounds, ConnectionsBeyondTheCapsAreRefused) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  {
+    Process gateway = gateway_for(site, "capped", {"--max-links", "1"});
+    ASSERT_TRUE(gateway.shows("ready\n"));
+    Listener held;
+    Process first(site, "first", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+    Fd peer = held.accept_one();
+    ASSERT_TRUE(first.shows("veto SOCKET_CONNECTED\n")) << first.output();
+    Process second(site, "second", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+    ASSERT_EQ(second.status(), 0) << second.errors();
+    EXPECT_NE(second.output().find("data too many connections: the gateway serves at most 1\nveto SOCKET_ERROR\n"),
+              std::string::npos)
+        << second.output();
+    EXPECT_TRUE(gateway.logs("[Client] refused connection ")) << gateway.errors();
+    ASSERT_TRUE(write_all(peer, "first"));
+    EXPECT_EQ(read_bytes(peer, 5), "first");
+    first.kill();
+    EXPECT_EQ(gateway.terminate(), 0);
+  }
+  {
+    Process gateway = gateway_for(site, "per_owner", {"--max-links-per-owner", "2"});
+    ASSERT_TRUE(gateway.shows("ready\n"));
+    const std::string port = closed_port();
+    Process server(site, "server", QVRUN, {kScripts + "/tcp_server.prg", "Few", kLoopback, port, "-", "0"});
+    ASSERT_TRUE(server.shows("veto SOCKET_LISTENING\n")) << server.output();
+    const Fd within = connect_to(port);
+    ASSERT_TRUE(server.shows("THERE ARE CONNECTION")) << server.output();
+    const Fd beyond = connect_to(port);
+    EXPECT_EQ(read_bytes(beyond, 1), "");
+    EXPECT_TRUE(gateway.logs("[Few] refused a client of 127.0.0.1:" + port +
+                             ": too many connections: the gateway serves at most 2 for Few"))
+        << gateway.errors();
+    ASSERT_TRUE(write_all(within, "within"));
+    EXPECT_EQ(read_bytes(within, 6), "within");
+    server.kill();
+    EXPECT_EQ(gateway.terminate(), 0);
+  }
+}
+
+// A connection that failed tells its program once; the sends that were on their way say nothing
+// more.
+TEST(GatewayBounds, AFailedConnectionTellsItsProgramOnce) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, closed_port(), "a|b|c|d|e"});
+  ASSERT_EQ(client.status(), 0) << client.errors();
+  EXPECT_NE(client.output().find("Connection refused\n"), std::string::npos) << client.output();
+  // The gateway has read every record of the program once the disconnect is consumed.
+  EXPECT_TRUE(gateway.logs("failed connection")) << gateway.errors();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (records_with(site, "QV2.DBF", "QV_R3", "SENDDATA") > 0 && std::chrono::steady_clock::now() < give_up &&
+         records_with(site, "QV2.DBF", "OP_CODE", "4") == 0)
+    std::this_thread::sleep_for(kPollInterval);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(records_with(site, "QV2.DBF", "QV_R3", "SOCKET_ERROR", "2"), 1) << gateway.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A gateway killed and started again tells the owner of every connection the first one held, and
+// the directory lists it once.
+TEST(GatewayRestarts, ARestartedGatewayTellsEveryOwnerItsConnectionIsGone) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Listener held;
+  const std::string port = closed_port();
+  std::optional<Process> client, hub;
+  {
+    Process killed = gateway_for(site, "killed");
+    ASSERT_TRUE(killed.shows("ready\n"));
+    client.emplace(site, "client", QVRUN, std::vector<std::string>{kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+    hub.emplace(site, "hub", QVRUN, std::vector<std::string>{kScripts + "/tcp_server.prg", "Hub", kLoopback, port, "-", "1"});
+    Fd peer = held.accept_one();
+    ASSERT_TRUE(client->shows("veto SOCKET_CONNECTED\n")) << client->output() << client->errors();
+    ASSERT_TRUE(hub->shows("veto SOCKET_LISTENING\n")) << hub->output() << hub->errors();
+    killed.kill();
+  }
+  Process restarted = gateway_for(site, "restarted");
+  ASSERT_TRUE(restarted.shows("ready\n"));
+  ASSERT_EQ(client->status(), 0) << client->errors();
+  EXPECT_NE(client->output().find("data the gateway restarted\nveto SOCKET_CLOSED\n"), std::string::npos)
+      << client->output();
+  ASSERT_EQ(hub->status(), 0) << hub->errors();
+  EXPECT_NE(hub->output().find("data the gateway restarted\nveto SOCKET_CLOSED\n"), std::string::npos) << hub->output();
+  EXPECT_TRUE(restarted.logs("[Client] restart: connection ")) << restarted.errors();
+  EXPECT_TRUE(restarted.logs("[Hub] restart: connection ")) << restarted.errors();
+  EXPECT_EQ(restarted.terminate(), 0);
+
+  // Told once: a third start finds nothing left, and the directory still lists the gateway once.
+  Process third = gateway_for(site, "third");
+  ASSERT_TRUE(third.shows("ready\n"));
+  EXPECT_EQ(third.errors().find("restart:"), std::string::npos) << third.errors();
+  EXPECT_EQ(records_with(site, "QV1.DBF", "QV_F1", "TCPIP"), 1);
+  EXPECT_EQ(third.terminate(), 0);
 }
 
 // The bytes a case of byte_cases.prg stands for.

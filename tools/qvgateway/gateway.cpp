@@ -27,6 +27,7 @@ constexpr std::string_view kTickAddress = "Circuits\\Gateway\\Pass\\Tick";
 constexpr std::string_view kReceiveFunction = "QVGW_RECEIVE";
 constexpr std::string_view kTickFunction = "QVGW_TICK";
 constexpr std::string_view kReadyLine = "ready";
+constexpr std::string_view kRestartedText = "the gateway restarted";
 
 constexpr std::int64_t kArrivedConnect = 1;
 constexpr std::int64_t kArrivedData = 2;
@@ -41,6 +42,9 @@ constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 constexpr std::size_t kMaxWaitingBlocks = 4096;
 // A listening connection serves at most this many clients at once; more are closed at once.
 constexpr std::size_t kMaxClientsPerBind = 256;
+// A failing accept is tried again after this pause, doubled while it keeps failing up to the longest.
+constexpr auto kFirstAcceptPause = std::chrono::milliseconds(10);
+constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 // After this long without work the gateway looks at the table less often.
@@ -81,8 +85,22 @@ void Gateway::serve(const std::string& folder) {
   });
   message_table_ = std::filesystem::path(folder) / exchange_tables::kMessageFile;
   declare(folder);
+  end_previous_connections();
   qv_fireon(rt_);
   stop_everything();
+}
+
+// The sockets of a previous gateway died with it. Its connections' owners hear so, an accepted
+// client's bound server gets the disconnect as well, and the connect requests are marked, so a
+// later start does not tell them again.
+void Gateway::end_previous_connections() {
+  for (const HeldConnection& held : writer_.held_by(kGatewayName)) {
+    log_.line(held.owner, "restart: connection " + std::to_string(held.number) +
+                              " was held by a previous gateway; its owner is told it is closed");
+    tell(held.owner, held.number, kClosedVeto, kRestartedText);
+    if (held.accepted_client) writer_.append({{RecordKind::Disconnect, held.owner, held.number, {}}});
+    writer_.mark_consumed(held.number);
+  }
 }
 
 void Gateway::on_signal(int number) {
@@ -117,9 +135,13 @@ void Gateway::declare(const std::string& folder) {
     on_tick();
     return Value();
   });
-  call(rt_, "QV_SVSL", {"2"});
   call(rt_, "QV_SVSP", {folder});
+  // A restarted gateway is the same server: the directory lists it once. The server is made
+  // before the level is set, so no second entry is written.
+  const bool listed = writer_.registered(kGatewayName);
+  if (!listed) call(rt_, "QV_SVSL", {"2"});
   call(rt_, "QV_NEWSERVER", {kGatewayName, kServerType, kEigenvalue});
+  if (listed) call(rt_, "QV_SVSL", {"2"});
   server_ = rt_.active_server();
 
   // No input channel: a data block is read from its record as it was written, before the exchange
@@ -150,10 +172,19 @@ void Gateway::on_receive() {
   Array& me = rt_.active_server_record();
   const std::int64_t kind = me[server::kArrivalKind].integer();
   if (kind == kArrivedConnect) {
+    const std::string sender(trim(rt_.sysmem(slot::kSenderName).text()));
+    if (const std::string why = over_cap(sender); !why.empty()) {
+      // Refused, the number never joins the gateway's list: later records on it are passed over.
+      const std::int64_t number = me[server::kHandledRecord].integer();
+      call(rt_, "QV_REFCON");
+      log_.line(sender, "refused connection " + std::to_string(number) + ": " + why);
+      tell(sender, number, kErrorVeto, why);
+      return;
+    }
     call(rt_, "QV_ACCCON");
     auto link = std::make_shared<Link>();
     link->number = me[server::kCurrentConnection].integer();
-    link->server = std::string(trim(rt_.sysmem(slot::kSenderName).text()));
+    link->server = sender;
     links_[link->number] = link;
     return;
   }
@@ -318,6 +349,7 @@ bool Gateway::allowed(const LinkRef& link, Direction direction, const std::strin
   log_.line(link->server, "refused " + what + host + ":" + port + " on connection " + std::to_string(link->number) +
                               ": " + why);
   tell(*link, kErrorVeto, why);
+  link->failure_told = true;
   return false;
 }
 
@@ -334,6 +366,7 @@ void Gateway::connect(const LinkRef& link, const std::string& host, const std::s
       if (link->forgotten || is_silent(error)) return;
       link->connecting = false;
       if (error) return fail(link, "connect " + link->peer + ": " + error.message());
+      link->failure_told = false;
       log_.line(link->server, "connected " + link->peer + " on connection " + std::to_string(link->number));
       tell(*link, kConnectedVeto);
       read_next(link);
@@ -357,6 +390,7 @@ void Gateway::bind(const LinkRef& link, const std::string& host, const std::stri
     if (!error) acceptor.bind(where, error);
     if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (!error) {
+      link->failure_told = false;
       log_.line(link->server, "listening " + link->peer + " on connection " + std::to_string(link->number));
       tell(*link, kListeningVeto);
       return accept_next(link);
@@ -367,16 +401,30 @@ void Gateway::bind(const LinkRef& link, const std::string& host, const std::stri
 }
 
 // Each accepted client becomes a connection of its own: a connect request to the bound server.
+std::string Gateway::over_cap(const std::string& owner) const {
+  if (links_.size() >= settings_.max_links)
+    return "too many connections: the gateway serves at most " + std::to_string(settings_.max_links);
+  const std::string key = lookup_key(owner);
+  const auto owned = std::count_if(links_.begin(), links_.end(),
+                                   [&](const auto& entry) { return lookup_key(entry.second->server) == key; });
+  if (static_cast<std::size_t>(owned) >= settings_.max_links_per_owner)
+    return "too many connections: the gateway serves at most " + std::to_string(settings_.max_links_per_owner) +
+           " for " + owner;
+  return {};
+}
+
 void Gateway::accept_next(const LinkRef& listener) {
   listener->acceptor->async_accept([this, listener](const std::error_code& ec, tcp::socket socket) {
     if (listener->forgotten || is_silent(ec) || !listener->acceptor) return;
-    if (ec) {
-      tell(*listener, kErrorVeto, "accept " + listener->peer + ": " + ec.message());
-      return accept_next(listener);
-    }
-    if (clients_of(listener->number).size() >= kMaxClientsPerBind) {
-      log_.line(listener->server, "refused a client of " + listener->peer + ": " +
-                                      std::to_string(kMaxClientsPerBind) + " clients are served already");
+    if (ec) return accept_failed(listener, ec);
+    listener->accept_backoff = {};
+    std::string refusal;
+    if (clients_of(listener->number).size() >= kMaxClientsPerBind)
+      refusal = std::to_string(kMaxClientsPerBind) + " clients are served already";
+    else
+      refusal = over_cap(listener->server);
+    if (!refusal.empty()) {
+      log_.line(listener->server, "refused a client of " + listener->peer + ": " + refusal);
       std::error_code ignored;
       socket.close(ignored);
       return accept_next(listener);
@@ -397,6 +445,23 @@ void Gateway::accept_next(const LinkRef& listener) {
                                     " of listening connection " + std::to_string(listener->number));
       read_next(client);
     }
+    accept_next(listener);
+  });
+}
+
+// A failing accept (no descriptors left, say) is tried again after a pause that doubles up to a
+// bound; the server hears of it once, when the failures start.
+void Gateway::accept_failed(const LinkRef& listener, const std::error_code& ec) {
+  if (listener->accept_backoff.count() == 0) {
+    log_.line(listener->server, "accept " + listener->peer + " failed, trying again after a pause: " + ec.message());
+    tell(*listener, kErrorVeto, "accept " + listener->peer + ": " + ec.message());
+    listener->accept_backoff = kFirstAcceptPause;
+  } else {
+    listener->accept_backoff = std::min(listener->accept_backoff * 2, kLongestAcceptPause);
+  }
+  listener->accept_pause.emplace(io_, listener->accept_backoff);
+  listener->accept_pause->async_wait([this, listener](const std::error_code& error) {
+    if (listener->forgotten || error || !listener->acceptor) return;
     accept_next(listener);
   });
 }
@@ -475,6 +540,7 @@ void Gateway::close_network(const LinkRef& link) {
     log_.line(link->server, "closed " + link->peer + " on connection " + std::to_string(link->number));
   std::error_code ignored;
   if (link->resolver) link->resolver->cancel();
+  if (link->accept_pause) link->accept_pause->cancel();
   if (link->socket) link->socket->close(ignored);
   if (link->acceptor) link->acceptor->close(ignored);
   link->socket.reset();
@@ -534,10 +600,13 @@ void Gateway::tell(const std::string& server, std::int64_t number, std::string_v
   writer_.append(records);
 }
 
+// A failed link tells its server once; sends that come after find it closed and say nothing more.
 void Gateway::fail(const LinkRef& link, const std::string& text) {
+  close_network(link);
+  if (link->failure_told) return;
+  link->failure_told = true;
   log_.line(link->server, "failed connection " + std::to_string(link->number) + ": " + text);
   tell(*link, kErrorVeto, text);
-  close_network(link);
 }
 
 Gateway::LinkRef Gateway::find(std::int64_t number) const {

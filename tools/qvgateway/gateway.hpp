@@ -39,10 +39,16 @@ inline constexpr std::string_view kGatewayName = "TCPIP";
 // The rules file a folder may hold.
 inline constexpr std::string_view kRulesFile = "qvgateway.rules";
 
+inline constexpr std::size_t kDefaultMaxLinks = 2048;
+inline constexpr std::size_t kDefaultMaxLinksPerOwner = 512;
+
 struct GatewaySettings {
   std::filesystem::path rules_file;  // read again at SIGHUP
   bool rules_named = false;          // given with --rules: it must exist
   GatewayRules rules = GatewayRules::loopback_only();
+  // Connections, listening ones and accepted clients included: in all, and of one server.
+  std::size_t max_links = kDefaultMaxLinks;
+  std::size_t max_links_per_owner = kDefaultMaxLinksPerOwner;
 };
 
 class Gateway {
@@ -59,6 +65,8 @@ class Gateway {
   using LinkRef = std::shared_ptr<Link>;
 
   void declare(const std::string& folder);
+  // Tells the owners of the connections a previous gateway of the folder held that they are gone.
+  void end_previous_connections();
   void on_signal(int number);
   void reload_rules();
   void on_receive();
@@ -79,6 +87,9 @@ class Gateway {
   void connect(const LinkRef& link, const std::string& host, const std::string& port);
   void bind(const LinkRef& link, const std::string& host, const std::string& port);
   void accept_next(const LinkRef& listener);
+  void accept_failed(const LinkRef& listener, const std::error_code& ec);
+  // Why a new connection of `owner` is refused; empty when the caps leave room for it.
+  std::string over_cap(const std::string& owner) const;
   void send(const LinkRef& link, const std::string& bytes);
   void queue_write(const LinkRef& target, const std::string& bytes);
   void write_next(const LinkRef& link);

@@ -4,6 +4,7 @@
 // listening acceptor with the clients it accepted).
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,10 @@ struct Link {
   std::optional<asio::ip::tcp::socket> socket;
   std::optional<asio::ip::tcp::acceptor> acceptor;
   bool connecting = false;  // sends wait in `out` until the connect completes
+  bool failure_told = false;  // a failed link tells its server once, not at every later send
+  // A listener's pause after a failed accept, doubled while accepts keep failing.
+  std::optional<asio::steady_timer> accept_pause;
+  std::chrono::milliseconds accept_backoff{0};
   bool multisend = false;
   bool feedback = false;
 

@@ -1,4 +1,5 @@
 // qvgateway FOLDER: the gateway server "TCPIP" for the servers that share the storage folder.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +24,7 @@ constexpr int kFailedRun = 1;
 constexpr int kUsageError = 2;
 
 constexpr const char* kHelp =
-    "usage: qvgateway [--rules FILE] FOLDER\n"
+    "usage: qvgateway [--rules FILE] [--max-links N] [--max-links-per-owner N] FOLDER\n"
     "       qvgateway --help | --version\n"
     "\n"
     "Serves the socket class of the servers that share the storage folder FOLDER: registers the\n"
@@ -41,11 +42,29 @@ constexpr const char* kHelp =
     "  allow|deny  connect|listen|any  HOST|NETWORK|NAME|*  PORT|FIRST-LAST|*\n"
     "\"allow any * *\" opens everything. SIGHUP reads the rules again (a wrong file keeps the\n"
     "rules in force). Every connect, listen, close and refusal is logged on standard error.\n"
+    "\n"
+    "At most --max-links connections in all (default 2048) and --max-links-per-owner for one\n"
+    "server (default 512), listening ones and accepted clients included; a connect request\n"
+    "beyond them is refused with SOCKET_ERROR, a client beyond them is closed when accepted.\n"
     "Prints \"ready\" once it reads the message table; SIGTERM or SIGINT closes every socket\n"
     "and ends it with status 0.\n"
     "\n"
     "Exit status: 0 when stopped by a signal, 1 when the run failed, 2 when the command line or\n"
     "the folder is wrong.\n";
+
+int usage_error(const std::string& problem) {
+  std::cerr << "qvgateway: " << problem << "\n"
+            << "usage: qvgateway [--rules FILE] [--max-links N] [--max-links-per-owner N] FOLDER"
+               "   (qvgateway --help tells more)\n";
+  return kUsageError;
+}
+
+std::optional<std::size_t> count_of(const std::string& text) {
+  std::size_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n == 0) return std::nullopt;
+  return n;
+}
 
 }  // namespace
 
@@ -61,16 +80,25 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args(argv + 1, argv + argc);
   qv::gateway::GatewaySettings settings;
-  if (args.size() == 3 && args[0] == "--rules") {
-    settings.rules_file = std::filesystem::absolute(args[1]);
-    settings.rules_named = true;
-    args.erase(args.begin(), args.begin() + 2);
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (a == "--rules" && has_value) {
+      settings.rules_file = std::filesystem::absolute(args[++i]);
+      settings.rules_named = true;
+    } else if ((a == "--max-links" || a == "--max-links-per-owner") && has_value) {
+      const std::optional<std::size_t> n = count_of(args[++i]);
+      if (!n) return usage_error(a + " takes a number from 1 up");
+      (a == "--max-links" ? settings.max_links : settings.max_links_per_owner) = *n;
+    } else if (!a.empty() && a.front() != '-') {
+      folders.push_back(a);
+    } else {
+      return usage_error("unknown option " + a);
+    }
   }
-  if (args.size() != 1 || args[0].empty() || args[0].front() == '-') {
-    std::cerr << "usage: qvgateway [--rules FILE] FOLDER   (qvgateway --help tells more)\n";
-    return kUsageError;
-  }
-  const std::string& named_folder = args[0];
+  if (folders.size() != 1) return usage_error("one FOLDER is expected");
+  const std::string named_folder = folders.front();
   const std::filesystem::path folder = std::filesystem::absolute(named_folder);
   for (const std::string_view table : {qv::exchange_tables::kDirectoryFile, qv::exchange_tables::kMessageFile})
     if (!std::filesystem::is_regular_file(folder / table)) {
