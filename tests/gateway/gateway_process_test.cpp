@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -177,6 +178,20 @@ std::string read_bytes(const Fd& fd, std::size_t count) {
   while (got.size() < count) {
     pollfd p{fd.get(), POLLIN, 0};
     if (::poll(&p, 1, kIoTimeoutMs) != 1) break;
+    const ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// What arrives within `quiet` of the last bytes (nothing more once the peer holds back).
+std::string read_bytes_for(const Fd& fd, std::chrono::milliseconds quiet) {
+  std::string got;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd.get(), POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(quiet.count())) != 1) break;
     const ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));
@@ -694,6 +709,55 @@ TEST(GatewayRestarts, ARestartedGatewayTellsEveryOwnerItsConnectionIsGone) {
   EXPECT_EQ(third.errors().find("restart:"), std::string::npos) << third.errors();
   EXPECT_EQ(records_with(site, "QV1.DBF", "QV_F1", "TCPIP"), 1);
   EXPECT_EQ(third.terminate(), 0);
+}
+
+// Numbered tokens, so that a gap shows where it is.
+std::string numbered_tokens(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    bytes += std::string(7 - n.size(), '0') + n + ' ';
+  }
+  return bytes;
+}
+
+// While the folder takes no records (the gateway's file-size limit), the gateway stops reading
+// the peer and tries again; once the folder takes records again, the stream goes on where it
+// stopped, without a gap.
+TEST(GatewayNoHoles, AStreamGoesOnWithoutAGapAfterTheFolderWasFull) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener streaming;
+  Process echoing(site, "echoing", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, streaming.port(), "-"});
+  Fd peer = streaming.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_TRUE(echoing.shows("veto SOCKET_CONNECTED\n"));
+
+  const std::string tokens = numbered_tokens(20000);
+  const std::size_t half = tokens.size() / 2;
+  ASSERT_TRUE(write_all(peer, tokens.substr(0, 4096)));
+  ASSERT_EQ(read_bytes(peer, 4096), tokens.substr(0, 4096));
+  // No byte past the table's present end: the gateway's appends fail from here on.
+  const auto table_size = static_cast<rlim_t>(std::filesystem::file_size(site.tables() + "/QV2.DBF"));
+  const rlimit full{table_size, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &full, nullptr), 0);
+  std::string back;
+  std::thread writer([&] { write_all(peer, tokens.substr(4096)); });
+  EXPECT_TRUE(gateway.logs("stops reading until it does")) << gateway.errors();
+  back += read_bytes_for(peer, std::chrono::milliseconds(300));
+  EXPECT_LT(back.size(), half) << "the gateway went on reading while the folder was full";
+
+  const rlimit freed{RLIM_INFINITY, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &freed, nullptr), 0);
+  back += read_bytes(peer, tokens.size() - 4096 - back.size());
+  writer.join();
+  EXPECT_EQ(back.size(), tokens.size() - 4096);
+  EXPECT_TRUE(back == tokens.substr(4096)) << "a gap or a change in the stream";
+  peer.reset();
+  EXPECT_EQ(echoing.status(), 0) << echoing.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
 }
 
 // The bytes a case of byte_cases.prg stands for.

@@ -37,19 +37,20 @@ FieldValues fields_of(Runtime& rt, const OutgoingRecord& r) {
 
 }  // namespace
 
-std::int64_t ExchangeWriter::append(const std::vector<OutgoingRecord>& records) {
-  if (records.empty()) return 0;
+ExchangeWriter::Appended ExchangeWriter::append(const std::vector<OutgoingRecord>& records) {
+  Appended done;
+  if (records.empty()) return done;
   TableLayer& tables = rt_.service<TableLayer>();
   open_exchange_table(rt_, kMessageTable);
-  std::int64_t last = 0;
   for (const OutgoingRecord& r : records) {
-    if (!append_exchange_record(rt_, fields_of(rt_, r))) continue;
-    last = tables.record_number();
+    if (!append_exchange_record(rt_, fields_of(rt_, r))) break;
+    done.last = tables.record_number();
+    ++done.count;
     if (r.kind == RecordKind::Connect)
-      if (const ArrayRef& list = rt_.active_server_record()[server::kOpenConnections].array()) list->push(last);
+      if (const ArrayRef& list = rt_.active_server_record()[server::kOpenConnections].array()) list->push(done.last);
   }
   close_exchange_table(rt_);
-  return last;
+  return done;
 }
 
 std::vector<bool> ExchangeWriter::consumed(const std::vector<std::int64_t>& numbers) {

@@ -34,9 +34,14 @@ class ExchangeWriter {
  public:
   explicit ExchangeWriter(Runtime& rt) : rt_(rt) {}
 
-  // Appends the records in order within one opening of the table; the number of the last one
-  // appended, 0 when none was. A connect request's number joins the gateway's connection list.
-  std::int64_t append(const std::vector<OutgoingRecord>& records);
+  struct Appended {
+    std::int64_t last = 0;  // the number of the last record appended, 0 when none was
+    std::size_t count = 0;  // how many of the records, from the first, were appended
+  };
+  // Appends the records in order within one opening of the table, up to the first the folder
+  // refuses: what follows a refused record is not written, so a stream never has a gap. A
+  // connect request's number joins the gateway's connection list.
+  Appended append(const std::vector<OutgoingRecord>& records);
   // For each number, whether that record carries the deletion mark (a record not there yet: false).
   std::vector<bool> consumed(const std::vector<std::int64_t>& numbers);
   // The connections that a gateway named `gateway` holds according to the table: its live

@@ -45,6 +45,11 @@ constexpr std::size_t kMaxClientsPerBind = 256;
 // A failing accept is tried again after this pause, doubled while it keeps failing up to the longest.
 constexpr auto kFirstAcceptPause = std::chrono::milliseconds(10);
 constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
+// A read whose records the folder refuses is tried again after this pause, doubled up to the
+// longest, for at most kLongestHold; then its connection is closed.
+constexpr auto kFirstAppendPause = std::chrono::milliseconds(10);
+constexpr auto kLongestAppendPause = std::chrono::milliseconds(1000);
+constexpr auto kLongestHold = std::chrono::seconds(30);
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 // After this long without work the gateway looks at the table less often.
@@ -222,6 +227,7 @@ void Gateway::on_tick() {
     ready_ << kReadyLine << std::endl;
   }
   forget_disconnected();
+  settle_owed_notices();
   const std::int64_t position = rt_.active_server_record()[server::kReadPosition].integer();
   const bool table_moved = position != last_position_;
   last_position_ = position;
@@ -429,7 +435,7 @@ void Gateway::accept_next(const LinkRef& listener) {
       socket.close(ignored);
       return accept_next(listener);
     }
-    const std::int64_t number = writer_.append({{RecordKind::Connect, listener->server, 0, {}}});
+    const std::int64_t number = writer_.append({{RecordKind::Connect, listener->server, 0, {}}}).last;
     if (number != 0) {
       auto client = std::make_shared<Link>();
       client->number = number;
@@ -515,7 +521,7 @@ void Gateway::write_next(const LinkRef& link) {
 // Bytes from the network go to the server as data blocks and DATA_ARRIVAL; the next read waits
 // until the server has consumed them, so a fast peer meets a slow server's pace.
 void Gateway::read_next(const LinkRef& link) {
-  if (link->reading || link->unconsumed != 0 || !link->socket || !link->socket->is_open()) return;
+  if (link->reading || link->unconsumed != 0 || !link->held_back.empty() || !link->socket || !link->socket->is_open()) return;
   link->reading = true;
   link->socket->async_read_some(asio::buffer(link->in), [this, link](const std::error_code& ec, std::size_t n) {
     link->reading = false;
@@ -530,9 +536,69 @@ void Gateway::read_next(const LinkRef& link) {
     for (std::string& block : encode_blocks(std::string_view(link->in.data(), n), kBlockWidth))
       records.push_back({RecordKind::Data, link->server, link->number, std::move(block)});
     records.push_back({RecordKind::Veto, link->server, link->number, std::string(kDataArrivalVeto)});
-    link->unconsumed = writer_.append(records);
-    read_next(link);
+    deliver(link, std::move(records));
   });
+}
+
+void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) {
+  const ExchangeWriter::Appended done = writer_.append(records);
+  if (done.count > 0) link->unconsumed = done.last;
+  if (done.count == records.size()) {
+    link->held_back.clear();
+    link->append_backoff = {};
+    return read_next(link);
+  }
+  records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(done.count));
+  link->held_back = std::move(records);
+  const auto now = std::chrono::steady_clock::now();
+  if (link->append_backoff.count() == 0) {
+    log_.line(link->server, "the folder takes no records; connection " + std::to_string(link->number) +
+                                " stops reading until it does");
+    link->held_since = now;
+    link->append_backoff = kFirstAppendPause;
+  } else {
+    link->append_backoff = std::min(link->append_backoff * 2, kLongestAppendPause);
+  }
+  if (now - link->held_since > kLongestHold) return give_up_delivery(link);
+  link->append_pause.emplace(io_, link->append_backoff);
+  link->append_pause->async_wait([this, link](const std::error_code& ec) {
+    if (link->forgotten || ec || link->held_back.empty()) return;
+    deliver(link, std::move(link->held_back));
+  });
+}
+
+// The peer's bytes cannot reach the server in order: the connection is closed, and the server
+// hears why as soon as the folder takes records again.
+void Gateway::give_up_delivery(const LinkRef& link) {
+  const std::string why = "receive " + link->peer + ": the folder took no records for " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLongestHold).count()) +
+                          " s; the connection was closed";
+  log_.line(link->server, "closing connection " + std::to_string(link->number) + ": " + why);
+  link->held_back.clear();
+  link->failure_told = true;
+  close_network(link);
+  std::vector<OutgoingRecord> notice;
+  for (std::string& block : encode_blocks(why, kBlockWidth))
+    notice.push_back({RecordKind::Data, link->server, link->number, std::move(block)});
+  notice.push_back({RecordKind::Veto, link->server, link->number, std::string(kErrorVeto)});
+  if (link->opened_by_gateway) notice.push_back({RecordKind::Disconnect, link->server, link->number, {}});
+  owed_.push_back(std::move(notice));
+  if (link->opened_by_gateway) {
+    if (const ArrayRef& list = rt_.server_record(server_)->at(server::kOpenConnections).array())
+      for (std::size_t i = list->size(); i >= 1; --i)
+        if (list->at(i).integer() == link->number) list->erase(i);
+    forget(link->number);
+  }
+}
+
+void Gateway::settle_owed_notices() {
+  while (!owed_.empty()) {
+    std::vector<OutgoingRecord>& first = owed_.front();
+    const std::size_t written = writer_.append(first).count;
+    first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(written));
+    if (!first.empty()) return;
+    owed_.erase(owed_.begin());
+  }
 }
 
 void Gateway::close_network(const LinkRef& link) {
@@ -541,6 +607,8 @@ void Gateway::close_network(const LinkRef& link) {
   std::error_code ignored;
   if (link->resolver) link->resolver->cancel();
   if (link->accept_pause) link->accept_pause->cancel();
+  if (link->append_pause) link->append_pause->cancel();
+  link->held_back.clear();
   if (link->socket) link->socket->close(ignored);
   if (link->acceptor) link->acceptor->close(ignored);
   link->socket.reset();

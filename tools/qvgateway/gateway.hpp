@@ -94,6 +94,11 @@ class Gateway {
   void queue_write(const LinkRef& target, const std::string& bytes);
   void write_next(const LinkRef& link);
   void read_next(const LinkRef& link);
+  // Hands a read's records to the server; what the folder refuses is held back and retried.
+  void deliver(const LinkRef& link, std::vector<OutgoingRecord> records);
+  void give_up_delivery(const LinkRef& link);
+  // Writes the notices that waited for the folder to take records again.
+  void settle_owed_notices();
   void close_network(const LinkRef& link);
   void close_command(const LinkRef& link);
   void peer_gone(const LinkRef& link);
@@ -116,6 +121,8 @@ class Gateway {
   asio::signal_set signals_;
   ExchangeWriter writer_;
   std::map<std::int64_t, LinkRef> links_;
+  // Records for servers whose connection was closed while the folder took none.
+  std::vector<std::vector<OutgoingRecord>> owed_;
   std::int64_t server_ = 0;
   std::int64_t last_position_ = -1;
   std::filesystem::path message_table_;

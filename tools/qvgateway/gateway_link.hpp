@@ -14,6 +14,8 @@
 
 #include <asio.hpp>
 
+#include "exchange_writer.hpp"
+
 namespace qv::gateway {
 
 // One read from the network becomes at most this many bytes of records for the server.
@@ -45,6 +47,12 @@ struct Link {
   bool reading = false;
   // The last record handed to the server and not yet consumed; reading waits for it.
   std::int64_t unconsumed = 0;
+  // The records of a read that the folder did not take yet; reading waits until they are
+  // written, retried after a pause that doubles, for a bounded time.
+  std::vector<OutgoingRecord> held_back;
+  std::optional<asio::steady_timer> append_pause;
+  std::chrono::milliseconds append_backoff{0};
+  std::chrono::steady_clock::time_point held_since{};
   bool forgotten = false;  // pending handlers of a forgotten link do nothing
 };
 

@@ -1,5 +1,6 @@
 // qvgateway FOLDER: the gateway server "TCPIP" for the servers that share the storage folder.
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   }
   settings.rules = std::move(*rules);
 
+  // A full disk or a file-size limit makes an append fail (and be retried), never ends the gateway.
+  std::signal(SIGXFSZ, SIG_IGN);
   qv::TerminalConsole console;
   qv::Runtime rt(console);
   qv::install_error_handler(rt);
