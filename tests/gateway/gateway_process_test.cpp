@@ -127,7 +127,9 @@ sockaddr_in loopback(std::uint16_t port) {
 
 class Listener {
  public:
-  Listener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // A receive buffer size, when given, is what the accepted connections start with.
+  explicit Listener(int receive_buffer = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receive_buffer > 0) ::setsockopt(fd_.get(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in a = loopback(0);
     ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(fd_.get(), SOMAXCONN);
@@ -651,6 +653,31 @@ TEST(GatewayBounds, ConnectionsBeyondTheCapsAreRefused) {
     server.kill();
     EXPECT_EQ(gateway.terminate(), 0);
   }
+}
+
+// A peer that reads nothing holds the gateway to 1 MiB for it, counted with what the kernel's
+// send queue holds: past that the connection fails, and the peer finds no more than that waiting.
+TEST(GatewayBounds, APeerThatReadsNothingIsBoundedWithWhatTheKernelHolds) {
+  constexpr std::size_t kBound = 1024 * 1024;
+  constexpr int kSmallReceiveBuffer = 32 * 1024;
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener stuck(kSmallReceiveBuffer);
+  const std::string block(250, 'b');
+  Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, stuck.port(), block, "4600", "stream"});
+  Fd peer = stuck.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_EQ(client.status(), 0) << client.errors();
+  EXPECT_EQ(client.output().find("back"), std::string::npos) << client.output();
+  EXPECT_TRUE(gateway.logs("the peer is not reading")) << gateway.errors();
+  const std::string waiting = read_bytes_for(peer, std::chrono::milliseconds(500));
+  // What the peer's own small receive buffer held besides.
+  constexpr std::size_t kPeerSide = 256 * 1024;
+  EXPECT_LE(waiting.size(), kBound + kPeerSide);
+  EXPECT_GT(waiting.size(), std::size_t{0});
+  EXPECT_EQ(gateway.terminate(), 0);
 }
 
 // A connection that failed tells its program once; the sends that were on their way say nothing

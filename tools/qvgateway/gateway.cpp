@@ -9,6 +9,7 @@
 #include "qv/block_codec.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/fire_loop.hpp"
+#include "qv/os_socket_queue.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
 #include "qv/text.hpp"
@@ -37,7 +38,8 @@ constexpr int kDeclareCircuit = 2;
 constexpr int kDeclareVeto = 3;
 constexpr int kDeclareResistance = 1;
 
-// A server that does not read cannot make the gateway hold more than this for one connection.
+// A peer that does not read cannot make the gateway and the kernel hold more than this for one
+// connection.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 constexpr std::size_t kMaxWaitingBlocks = 4096;
 // A listening connection serves at most this many clients at once; more are closed at once.
@@ -486,10 +488,15 @@ void Gateway::send(const LinkRef& link, const std::string& bytes) {
   queue_write(link, bytes);
 }
 
+// The bound counts what the kernel holds for the peer too, or a large send buffer would hide a
+// peer that reads nothing.
 void Gateway::queue_write(const LinkRef& target, const std::string& bytes) {
   if (bytes.empty()) return;
-  if (target->queued + bytes.size() > kMaxQueuedBytes) {
-    fail(target, "send " + target->peer + ": the peer is not reading; " + std::to_string(target->queued) +
+  const std::size_t in_kernel =
+      target->socket && target->socket->is_open() ? os::unsent_socket_bytes(target->socket->native_handle()) : 0;
+  const std::size_t waiting = target->queued + in_kernel;
+  if (waiting + bytes.size() > kMaxQueuedBytes) {
+    fail(target, "send " + target->peer + ": the peer is not reading; " + std::to_string(waiting) +
                      " bytes are waiting");
     if (target->opened_by_gateway) disconnect(target);
     return;
