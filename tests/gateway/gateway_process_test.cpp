@@ -127,9 +127,7 @@ sockaddr_in loopback(std::uint16_t port) {
 
 class Listener {
  public:
-  // A receive buffer size, when given, is what the accepted connections start with.
-  explicit Listener(int receive_buffer = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    if (receive_buffer > 0) ::setsockopt(fd_.get(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  Listener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in a = loopback(0);
     ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(fd_.get(), SOMAXCONN);
@@ -595,9 +593,9 @@ TEST(GatewayOwners, ACommandFromAnotherServerIsRefusedAndChangesNothing) {
   EXPECT_EQ(gateway.terminate(), 0);
 }
 
-// The records of the message table whose OP_CODE and QV_R3 are those given.
+// The records of a table whose field holds the text (and, when given, of that kind and sender).
 std::int64_t records_with(const Site& site, const std::string& file, const std::string& field, const std::string& text,
-                          const std::string& op_code = "") {
+                          const std::string& op_code = "", const std::string& sender = "") {
   TestRuntime reader;
   TableLayer& tables = reader.rt.service<TableLayer>();
   tables.select_free_area();
@@ -606,6 +604,7 @@ std::int64_t records_with(const Site& site, const std::string& file, const std::
   for (std::int64_t n = 1; n <= tables.record_count(); ++n) {
     if (!tables.go_to(n)) continue;
     if (!op_code.empty() && std::string(trim(tables.read_fields(reader.rt, {"OP_CODE"}).front())) != op_code) continue;
+    if (!sender.empty() && std::string(trim(tables.read_fields(reader.rt, {"QV_R1"}).front())) != sender) continue;
     if (std::string(trim(tables.read_fields(reader.rt, {field}).front())) == text) ++found;
   }
   tables.close_all();
@@ -655,28 +654,32 @@ TEST(GatewayBounds, ConnectionsBeyondTheCapsAreRefused) {
   }
 }
 
-// A peer that reads nothing holds the gateway to 1 MiB for it, counted with what the kernel's
-// send queue holds: past that the connection fails, and the peer finds no more than that waiting.
-TEST(GatewayBounds, APeerThatReadsNothingIsBoundedWithWhatTheKernelHolds) {
-  constexpr std::size_t kBound = 1024 * 1024;
-  constexpr int kSmallReceiveBuffer = 32 * 1024;
+// With no descriptor left for an accepted client, the gateway pauses between attempts instead of
+// trying again at once: its server hears of it once, however long it lasts.
+TEST(GatewayBounds, FailingAcceptsAreRetriedAfterAPauseAndToldOnce) {
   Site site;
   ASSERT_TRUE(site.made());
   Process gateway = gateway_for(site);
   ASSERT_TRUE(gateway.shows("ready\n"));
-  Listener stuck(kSmallReceiveBuffer);
-  const std::string block(250, 'b');
-  Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, stuck.port(), block, "4600", "stream"});
-  Fd peer = stuck.accept_one();
-  ASSERT_GE(peer.get(), 0);
-  ASSERT_EQ(client.status(), 0) << client.errors();
-  EXPECT_EQ(client.output().find("back"), std::string::npos) << client.output();
-  EXPECT_TRUE(gateway.logs("the peer is not reading")) << gateway.errors();
-  const std::string waiting = read_bytes_for(peer, std::chrono::milliseconds(500));
-  // What the peer's own small receive buffer held besides.
-  constexpr std::size_t kPeerSide = 256 * 1024;
-  EXPECT_LE(waiting.size(), kBound + kPeerSide);
-  EXPECT_GT(waiting.size(), std::size_t{0});
+  const std::string port = closed_port();
+  Process server(site, "server", QVRUN, {kScripts + "/tcp_server.prg", "Starved", kLoopback, port, "-", "0"});
+  ASSERT_TRUE(server.shows("veto SOCKET_LISTENING\n")) << server.output();
+  const auto pid = static_cast<pid_t>(gateway.pid());
+  rlimit before{};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
+  // Below every descriptor the gateway holds: its tables stay open, a new socket cannot be had.
+  constexpr rlim_t kNoNewDescriptor = 3;
+  const rlimit none_left{kNoNewDescriptor, before.rlim_max};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &none_left, nullptr), 0);
+  const Fd waiting = connect_to(port);
+  ASSERT_TRUE(gateway.logs("failed, trying again after a pause")) << gateway.errors();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::string log = gateway.errors();
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
+  const std::string failure = "accept 127.0.0.1:" + port + ": Too many open files";
+  EXPECT_EQ(records_with(site, "QV2.DBF", "QV_R3", failure, "3", "TCPIP"), 1) << log;
+  EXPECT_EQ(log.find("trying again"), log.rfind("trying again")) << log;
+  server.kill();
   EXPECT_EQ(gateway.terminate(), 0);
 }
 

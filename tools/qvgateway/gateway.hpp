@@ -1,8 +1,9 @@
 #pragma once
-// The gateway server "TCPIP": a server of the runtime at storage level 2 that accepts every
-// connect request addressed to it, takes the data blocks and command vetos of each connection
-// through its receive veto and input channel, and carries them to real TCP connections. What
-// arrives from the network goes back to the server as data blocks and vetos.
+// The gateway server "TCPIP": a server of the runtime at storage level 2 that accepts the connect
+// requests addressed to it (within its caps), takes the data blocks and command vetos of each
+// connection through its receive veto, from the connection's owner only, and carries them to
+// real TCP connections where its rules allow. What arrives from the network goes back to the
+// owner as data blocks and vetos, without a gap.
 
 #include <chrono>
 #include <cstdint>
