@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "qv/block_codec.hpp"
 #include "qv/connections.hpp"
+#include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/records.hpp"
@@ -51,6 +53,12 @@ class TableOnly {
 };
 
 void send_data_of(Runtime& rt, std::string_view path) { call_operation(qv_csd, rt, {member(rt, path)}); }
+// The bytes a program sends, with the trailing blanks the table would lose kept as escapes.
+void send_bytes_of_data_member(Runtime& rt) {
+  const Value data = member(rt, kDataMember);
+  const Value sent = data.is_text() ? Value(escape_trailing_blanks(data.text(), exchange_tables::kDataWidth)) : data;
+  call_operation(qv_csd, rt, {sent});
+}
 void send_veto(Runtime& rt, std::string_view name) { call_operation(qv_csv, rt, {Value(name)}); }
 
 // Selects "MYCON", connects it, and sends the address and the port.
@@ -72,7 +80,7 @@ Value connect(Runtime& rt, Args) {  // MUZSLC1
 Value send_data(Runtime& rt, Args) {  // MUZSLC2
   if (!called_as_method(rt)) return {};
   TableOnly table_only(rt);
-  send_data_of(rt, kDataMember);
+  send_bytes_of_data_member(rt);
   send_veto(rt, "SENDDATA");
   return {};
 }
@@ -132,7 +140,7 @@ Value startup(Runtime& rt, Args) {  // MUZSLC5
 Value send_veto_method(Runtime& rt, Args) {  // MUZSLC7
   if (!called_as_method(rt)) return {};
   TableOnly table_only(rt);
-  send_data_of(rt, kDataMember);
+  send_bytes_of_data_member(rt);
   send_veto(rt, "SENDVETO");
   return {};
 }

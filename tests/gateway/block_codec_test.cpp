@@ -1,4 +1,4 @@
-#include "block_codec.hpp"
+#include "qv/block_codec.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "qv/exchange_table_fields.hpp"
 #include "qv/text.hpp"
 
-namespace qv::gateway {
+namespace qv {
 namespace {
 
 constexpr std::size_t kWidth = exchange_tables::kDataWidth;
@@ -78,5 +78,32 @@ TEST(BlockCodec, AnEscapeWithoutTwoHexDigitsIsKeptAsItIs) {
   EXPECT_EQ(decode_block("\x10" "4a"), "J");
 }
 
+// What a program sends: trailing blanks, which the field's padding would swallow, become escapes
+// while they fit; the rest stays as written, so a block received from the gateway goes back as it
+// came. The gateway strips the padding and decodes.
+TEST(BlockCodec, TrailingBlanksOfWhatAProgramSendsSurviveThePadding) {
+  const std::string full_but_one(kWidth - 1, 'x');
+  struct Case {
+    std::string bytes, sent;
+    bool survives = true;
+  } const cases[] = {
+      {"tail ", "tail\x10" "20"},
+      {"  both  ", "  both\x10" "20\x10" "20"},
+      {"no blanks", "no blanks"},
+      {"\x10" "20 received", "\x10" "20 received"},
+      {std::string("\0 ", 2), std::string("\0\x10" "20", 4)},
+      // No room for the escape: the blank is left to the padding.
+      {full_but_one + " ", full_but_one + " ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::string sent = escape_trailing_blanks(c.bytes, kWidth);
+    EXPECT_EQ(sent, c.sent);
+    std::string field = sent;
+    while (!field.empty() && field.back() == ' ') field.pop_back();
+    if (c.survives) EXPECT_EQ(decode_block(field), decode_block(c.bytes));
+  }
+}
+
 }  // namespace
-}  // namespace qv::gateway
+}  // namespace qv

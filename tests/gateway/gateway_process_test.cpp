@@ -7,17 +7,22 @@
 #include <poll.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "process.hpp"
+#include "qv/block_codec.hpp"
 #include "qv/table_layer.hpp"
+#include "qv/text.hpp"
 #include "temp_dir.hpp"
 #include "watched_process.hpp"
 #include "test_runtime.hpp"
@@ -72,10 +77,21 @@ class Process : public WatchedProcess {
     return status();
   }
   void pause() { ::kill(static_cast<pid_t>(pid()), SIGSTOP); }
+  void hang_up() { ::kill(static_cast<pid_t>(pid()), SIGHUP); }
+  // Waits, within the patience, until standard error (the gateway's log) holds the text.
+  bool logs(const std::string& text) const {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (errors().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+  }
 };
 
-Process gateway_for(const Site& site, const std::string& tag = "gateway") {
-  return Process(site, tag, QVGATEWAY, {site.tables()});
+Process gateway_for(const Site& site, const std::string& tag = "gateway", std::vector<std::string> options = {}) {
+  options.push_back(site.tables());
+  return Process(site, tag, QVGATEWAY, std::move(options));
 }
 
 // --- plain TCP on 127.0.0.1 ------------------------------------------------------------------------
@@ -169,6 +185,20 @@ std::string read_bytes(const Fd& fd, std::size_t count) {
   return got;
 }
 
+// What arrives within `quiet` of the last bytes (nothing more once the peer holds back).
+std::string read_bytes_for(const Fd& fd, std::chrono::milliseconds quiet) {
+  std::string got;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd.get(), POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(quiet.count())) != 1) break;
+    const ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
 // Echoes one connection until its peer closes; what it saw is kept.
 class EchoServer {
  public:
@@ -247,6 +277,8 @@ TEST(Gateway, TwoFoldersTwoGatewaysServersTalkBothWays) {
 TEST(Gateway, FailuresAreReportedAndTheOtherConnectionsGoOn) {
   Site site;
   ASSERT_TRUE(site.made());
+  // The name is allowed, so it is looked up, and the lookup fails.
+  write_file(site.tables() + "/qvgateway.rules", "allow connect 127.0.0.1 1024-65535\nallow connect nonexistent.invalid 80\n");
   Process gateway = gateway_for(site);
   ASSERT_TRUE(gateway.shows("ready\n"));
   Listener held;
@@ -277,7 +309,7 @@ TEST(Gateway, FailuresAreReportedAndTheOtherConnectionsGoOn) {
   ASSERT_TRUE(write_all(peer, bytes));
   EXPECT_EQ(read_bytes(peer, bytes.size()), bytes);
   peer.reset();
-  ASSERT_EQ(echoing.status(), 0) << echoing.errors();
+  ASSERT_EQ(echoing.status(), 0) << echoing.errors() << gateway.errors();
   EXPECT_NE(echoing.output().find("veto SOCKET_CLOSED\n"), std::string::npos);
   EXPECT_EQ(gateway.terminate(), 0);
 }
@@ -427,6 +459,424 @@ TEST(Gateway, AGatewayKilledMidStreamIsReplacedByARestartedOne) {
   Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "after the restart"});
   ASSERT_EQ(client.status(), 0) << client.errors();
   EXPECT_NE(client.output().find("data after the restart\n"), std::string::npos) << client.output();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A program's connect or bind that the rules refuse: the program hears why, the gateway logs it.
+void expect_refused(Process& program, const Process& gateway, const std::string& where) {
+  EXPECT_TRUE(program.shows("data not allowed by the gateway's rules: " + where + "\nveto SOCKET_ERROR\n"))
+      << program.output() << program.errors();
+  EXPECT_TRUE(gateway.logs("not allowed by the gateway's rules: " + where + "\n")) << gateway.errors();
+}
+
+// Without a rules file only loopback addresses above port 1023 are reached or listened on.
+TEST(GatewayRulesInForce, WithoutAFileOnlyLoopbackAboveThePrivilegedPorts) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  struct Case {
+    std::string name, script, address, port;
+  } const cases[] = {
+      {"elsewhere", "tcp_client.prg", "192.0.2.1", "47099"},
+      {"privileged", "tcp_client.prg", kLoopback, "81"},
+      {"every_address", "tcp_server.prg", "0.0.0.0", closed_port()},
+      {"privileged_listen", "tcp_server.prg", kLoopback, "81"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{kScripts + "/" + c.script, c.address, c.port, "-"};
+    if (c.script == "tcp_server.prg") args = {kScripts + "/" + c.script, "Listener", c.address, c.port, "-", "1"};
+    Process program(site, c.name, QVRUN, args);
+    expect_refused(program, gateway, c.address + ":" + c.port);
+  }
+  EchoServer echo;
+  Process allowed(site, "allowed", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "inside"});
+  ASSERT_EQ(allowed.status(), 0) << allowed.errors();
+  EXPECT_NE(allowed.output().find("data inside\n"), std::string::npos) << allowed.output();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A rules file opens what it allows; SIGHUP reads it again, and a wrong file keeps the rules in
+// force.
+TEST(GatewayRulesInForce, ARulesFileAllowsAndIsReloadedAtSighup) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  const std::string rules = site.file("gateway.rules");
+  write_file(rules, "allow listen 0.0.0.0 1024-65535\n");
+  Process gateway = gateway_for(site, "gateway", {"--rules", rules});
+  ASSERT_TRUE(gateway.shows("ready\n")) << gateway.errors();
+  const std::string port = closed_port();
+  Process everywhere(site, "everywhere", QVRUN, {kScripts + "/tcp_server.prg", "Open", "0.0.0.0", port, "-", "1"});
+  ASSERT_TRUE(everywhere.shows("veto SOCKET_LISTENING\n")) << everywhere.output() << everywhere.errors();
+  EchoServer echo;
+  {
+    Process loopback_refused(site, "refused", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "-"});
+    expect_refused(loopback_refused, gateway, std::string(kLoopback) + ":" + echo.port());
+  }
+
+  write_file(rules, "# now the loopback too\nallow any 127.0.0.1 *\n");
+  gateway.hang_up();
+  ASSERT_TRUE(gateway.logs("rules reloaded: 1 from " + rules + "\n")) << gateway.errors();
+  {
+    Process reloaded(site, "reloaded", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, echo.port(), "after reload"});
+    ASSERT_EQ(reloaded.status(), 0) << reloaded.errors();
+    EXPECT_NE(reloaded.output().find("data after reload\n"), std::string::npos) << reloaded.output();
+  }
+
+  write_file(rules, "allow any 127.0.0.1 *\nallow any 10.0.0.0/40 *\n");
+  gateway.hang_up();
+  ASSERT_TRUE(gateway.logs("rules not reloaded, the rules in force stay: " + rules + " line 2: bad network length '40'\n"))
+      << gateway.errors();
+  EchoServer again;
+  Process kept(site, "kept", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, again.port(), "still allowed"});
+  ASSERT_EQ(kept.status(), 0) << kept.errors();
+  EXPECT_NE(kept.output().find("data still allowed\n"), std::string::npos) << kept.output();
+  everywhere.kill();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A wrong rules file, named or in the folder, stops the gateway before it starts.
+TEST(GatewayRulesInForce, AWrongRulesFileIsRefusedWholeWithItsLineNumber) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  write_file(site.tables() + "/qvgateway.rules", "allow connect 127.0.0.1 *\n\nallow connect * 70000\n");
+  Process in_folder = gateway_for(site, "in_folder");
+  EXPECT_EQ(in_folder.status(), 2);
+  EXPECT_NE(in_folder.errors().find("qvgateway.rules line 3: bad ports '70000'"), std::string::npos) << in_folder.errors();
+  EXPECT_EQ(in_folder.output(), "");
+  Process missing = gateway_for(site, "missing", {"--rules", site.file("nowhere.rules")});
+  EXPECT_EQ(missing.status(), 2);
+  EXPECT_NE(missing.errors().find("nowhere.rules: cannot be read"), std::string::npos) << missing.errors();
+}
+
+// The connection number the gateway's log gives for a connect to `peer`.
+std::string logged_connection(const Process& gateway, const std::string& peer) {
+  const std::string mark = "connected " + peer + " on connection ";
+  const std::string log = gateway.errors();
+  const std::size_t at = log.find(mark);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + mark.size();
+  return log.substr(from, log.find('\n', from) - from);
+}
+
+// A program that takes another program's connection number is refused: nothing reaches the peer,
+// the connection stays open for its owner, and the intruder hears why.
+TEST(GatewayOwners, ACommandFromAnotherServerIsRefusedAndChangesNothing) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener held;
+  Process owner(site, "owner", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+  Fd peer = held.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_TRUE(owner.shows("veto SOCKET_CONNECTED\n"));
+  ASSERT_TRUE(gateway.logs("connected " + std::string(kLoopback) + ":" + held.port()));
+  const std::string number = logged_connection(gateway, std::string(kLoopback) + ":" + held.port());
+  ASSERT_FALSE(number.empty()) << gateway.errors();
+
+  Process intruder(site, "intruder", QVRUN, {kScripts + "/intruder.prg", number});
+  ASSERT_EQ(intruder.status(), 0) << intruder.errors();
+  EXPECT_NE(intruder.output().find("data not allowed: connection " + number + " belongs to Client\nveto SOCKET_ERROR\n"),
+            std::string::npos)
+      << intruder.output();
+  EXPECT_TRUE(gateway.logs("[Evil] refused SENDDATA on connection " + number)) << gateway.errors();
+  EXPECT_TRUE(gateway.logs("[Evil] refused CLOSE on connection " + number)) << gateway.errors();
+
+  // The owner's connection is untouched: the first bytes the peer gets are its own echo.
+  ASSERT_TRUE(write_all(peer, "still mine"));
+  EXPECT_EQ(read_bytes(peer, 10), "still mine");
+  peer.reset();
+  ASSERT_EQ(owner.status(), 0) << owner.errors();
+  EXPECT_NE(owner.output().find("veto SOCKET_CLOSED\n"), std::string::npos) << owner.output();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// The records of a table whose field holds the text (and, when given, of that kind and sender).
+std::int64_t records_with(const Site& site, const std::string& file, const std::string& field, const std::string& text,
+                          const std::string& op_code = "", const std::string& sender = "") {
+  TestRuntime reader;
+  TableLayer& tables = reader.rt.service<TableLayer>();
+  tables.select_free_area();
+  if (!tables.open_shared(reader.rt, site.tables() + "/" + file)) return -1;
+  std::int64_t found = 0;
+  for (std::int64_t n = 1; n <= tables.record_count(); ++n) {
+    if (!tables.go_to(n)) continue;
+    if (!op_code.empty() && std::string(trim(tables.read_fields(reader.rt, {"OP_CODE"}).front())) != op_code) continue;
+    if (!sender.empty() && std::string(trim(tables.read_fields(reader.rt, {"QV_R1"}).front())) != sender) continue;
+    if (std::string(trim(tables.read_fields(reader.rt, {field}).front())) == text) ++found;
+  }
+  tables.close_all();
+  return found;
+}
+
+// Connections beyond the caps are refused: a connect request with SOCKET_ERROR, an accepted
+// client by closing it at once; the connections within them go on.
+TEST(GatewayBounds, ConnectionsBeyondTheCapsAreRefused) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  {
+    Process gateway = gateway_for(site, "capped", {"--max-links", "1"});
+    ASSERT_TRUE(gateway.shows("ready\n"));
+    Listener held;
+    Process first(site, "first", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+    Fd peer = held.accept_one();
+    ASSERT_TRUE(first.shows("veto SOCKET_CONNECTED\n")) << first.output();
+    Process second(site, "second", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+    ASSERT_EQ(second.status(), 0) << second.errors();
+    EXPECT_NE(second.output().find("data too many connections: the gateway serves at most 1\nveto SOCKET_ERROR\n"),
+              std::string::npos)
+        << second.output();
+    EXPECT_TRUE(gateway.logs("[Client] refused connection ")) << gateway.errors();
+    ASSERT_TRUE(write_all(peer, "first"));
+    EXPECT_EQ(read_bytes(peer, 5), "first");
+    first.kill();
+    EXPECT_EQ(gateway.terminate(), 0);
+  }
+  {
+    Process gateway = gateway_for(site, "per_owner", {"--max-links-per-owner", "2"});
+    ASSERT_TRUE(gateway.shows("ready\n"));
+    const std::string port = closed_port();
+    Process server(site, "server", QVRUN, {kScripts + "/tcp_server.prg", "Few", kLoopback, port, "-", "0"});
+    ASSERT_TRUE(server.shows("veto SOCKET_LISTENING\n")) << server.output();
+    const Fd within = connect_to(port);
+    ASSERT_TRUE(server.shows("THERE ARE CONNECTION")) << server.output();
+    const Fd beyond = connect_to(port);
+    EXPECT_EQ(read_bytes(beyond, 1), "");
+    EXPECT_TRUE(gateway.logs("[Few] refused a client of 127.0.0.1:" + port +
+                             ": too many connections: the gateway serves at most 2 for Few"))
+        << gateway.errors();
+    ASSERT_TRUE(write_all(within, "within"));
+    EXPECT_EQ(read_bytes(within, 6), "within");
+    server.kill();
+    EXPECT_EQ(gateway.terminate(), 0);
+  }
+}
+
+// With no descriptor left for an accepted client, the gateway pauses between attempts instead of
+// trying again at once: its server hears of it once, however long it lasts.
+TEST(GatewayBounds, FailingAcceptsAreRetriedAfterAPauseAndToldOnce) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  const std::string port = closed_port();
+  Process server(site, "server", QVRUN, {kScripts + "/tcp_server.prg", "Starved", kLoopback, port, "-", "0"});
+  ASSERT_TRUE(server.shows("veto SOCKET_LISTENING\n")) << server.output();
+  const auto pid = static_cast<pid_t>(gateway.pid());
+  rlimit before{};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0);
+  // Below every descriptor the gateway holds: its tables stay open, a new socket cannot be had.
+  constexpr rlim_t kNoNewDescriptor = 3;
+  const rlimit none_left{kNoNewDescriptor, before.rlim_max};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &none_left, nullptr), 0);
+  const Fd waiting = connect_to(port);
+  ASSERT_TRUE(gateway.logs("failed, trying again after a pause")) << gateway.errors();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::string log = gateway.errors();
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0);
+  const std::string failure = "accept 127.0.0.1:" + port + ": Too many open files";
+  EXPECT_EQ(records_with(site, "QV2.DBF", "QV_R3", failure, "3", "TCPIP"), 1) << log;
+  EXPECT_EQ(log.find("trying again"), log.rfind("trying again")) << log;
+  server.kill();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A connection that failed tells its program once; the sends that were on their way say nothing
+// more.
+TEST(GatewayBounds, AFailedConnectionTellsItsProgramOnce) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, closed_port(), "a|b|c|d|e"});
+  ASSERT_EQ(client.status(), 0) << client.errors();
+  EXPECT_NE(client.output().find("Connection refused\n"), std::string::npos) << client.output();
+  // The gateway has read every record of the program once the disconnect is consumed.
+  EXPECT_TRUE(gateway.logs("failed connection")) << gateway.errors();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (records_with(site, "QV2.DBF", "QV_R3", "SENDDATA") > 0 && std::chrono::steady_clock::now() < give_up &&
+         records_with(site, "QV2.DBF", "OP_CODE", "4") == 0)
+    std::this_thread::sleep_for(kPollInterval);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(records_with(site, "QV2.DBF", "QV_R3", "SOCKET_ERROR", "2"), 1) << gateway.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A gateway killed and started again tells the owner of every connection the first one held, and
+// the directory lists it once.
+TEST(GatewayRestarts, ARestartedGatewayTellsEveryOwnerItsConnectionIsGone) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Listener held;
+  const std::string port = closed_port();
+  std::optional<Process> client, hub;
+  {
+    Process killed = gateway_for(site, "killed");
+    ASSERT_TRUE(killed.shows("ready\n"));
+    client.emplace(site, "client", QVRUN, std::vector<std::string>{kScripts + "/tcp_client.prg", kLoopback, held.port(), "-"});
+    hub.emplace(site, "hub", QVRUN, std::vector<std::string>{kScripts + "/tcp_server.prg", "Hub", kLoopback, port, "-", "1"});
+    Fd peer = held.accept_one();
+    ASSERT_TRUE(client->shows("veto SOCKET_CONNECTED\n")) << client->output() << client->errors();
+    ASSERT_TRUE(hub->shows("veto SOCKET_LISTENING\n")) << hub->output() << hub->errors();
+    killed.kill();
+  }
+  Process restarted = gateway_for(site, "restarted");
+  ASSERT_TRUE(restarted.shows("ready\n"));
+  ASSERT_EQ(client->status(), 0) << client->errors();
+  EXPECT_NE(client->output().find("data the gateway restarted\nveto SOCKET_CLOSED\n"), std::string::npos)
+      << client->output();
+  ASSERT_EQ(hub->status(), 0) << hub->errors();
+  EXPECT_NE(hub->output().find("data the gateway restarted\nveto SOCKET_CLOSED\n"), std::string::npos) << hub->output();
+  EXPECT_TRUE(restarted.logs("[Client] restart: connection ")) << restarted.errors();
+  EXPECT_TRUE(restarted.logs("[Hub] restart: connection ")) << restarted.errors();
+  EXPECT_EQ(restarted.terminate(), 0);
+
+  // Told once: a third start finds nothing left, and the directory still lists the gateway once.
+  Process third = gateway_for(site, "third");
+  ASSERT_TRUE(third.shows("ready\n"));
+  EXPECT_EQ(third.errors().find("restart:"), std::string::npos) << third.errors();
+  EXPECT_EQ(records_with(site, "QV1.DBF", "QV_F1", "TCPIP"), 1);
+  EXPECT_EQ(third.terminate(), 0);
+}
+
+// Numbered tokens, so that a gap shows where it is.
+std::string numbered_tokens(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    bytes += std::string(7 - n.size(), '0') + n + ' ';
+  }
+  return bytes;
+}
+
+// While the folder takes no records (the gateway's file-size limit), the gateway stops reading
+// the peer and tries again; once the folder takes records again, the stream goes on where it
+// stopped, without a gap.
+TEST(GatewayNoHoles, AStreamGoesOnWithoutAGapAfterTheFolderWasFull) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener streaming;
+  Process echoing(site, "echoing", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, streaming.port(), "-"});
+  Fd peer = streaming.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_TRUE(echoing.shows("veto SOCKET_CONNECTED\n"));
+
+  const std::string tokens = numbered_tokens(20000);
+  const std::size_t half = tokens.size() / 2;
+  ASSERT_TRUE(write_all(peer, tokens.substr(0, 4096)));
+  ASSERT_EQ(read_bytes(peer, 4096), tokens.substr(0, 4096));
+  // No byte past the table's present end: the gateway's appends fail from here on.
+  const auto table_size = static_cast<rlim_t>(std::filesystem::file_size(site.tables() + "/QV2.DBF"));
+  const rlimit full{table_size, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &full, nullptr), 0);
+  std::string back;
+  std::thread writer([&] { write_all(peer, tokens.substr(4096)); });
+  EXPECT_TRUE(gateway.logs("stops reading until it does")) << gateway.errors();
+  back += read_bytes_for(peer, std::chrono::milliseconds(300));
+  EXPECT_LT(back.size(), half) << "the gateway went on reading while the folder was full";
+
+  const rlimit freed{RLIM_INFINITY, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &freed, nullptr), 0);
+  back += read_bytes(peer, tokens.size() - 4096 - back.size());
+  writer.join();
+  EXPECT_EQ(back.size(), tokens.size() - 4096);
+  EXPECT_TRUE(back == tokens.substr(4096)) << "a gap or a change in the stream";
+  peer.reset();
+  EXPECT_EQ(echoing.status(), 0) << echoing.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// The bytes a case of byte_cases.prg stands for.
+std::string spelled(const std::string& code) {
+  std::string bytes;
+  for (const char c : code) {
+    switch (c) {
+      case 's': bytes += ' '; break;
+      case '0': bytes += '\0'; break;
+      case 'd': bytes += '\x10'; break;
+      case 'r': bytes += '\r'; break;
+      case 'n': bytes += '\n'; break;
+      case 't': bytes += "text"; break;
+      default: ADD_FAILURE() << "no such letter " << c;
+    }
+  }
+  return bytes;
+}
+
+// Every run of one to three of the awkward bytes, before and after a text: each prefix once, and
+// each suffix once, paired in turn.
+std::vector<std::string> awkward_cases() {
+  const std::string letters = "s0drn";
+  std::vector<std::string> runs;
+  for (const char a : letters) {
+    runs.push_back(std::string(1, a));
+    for (const char b : letters) {
+      runs.push_back(std::string{a, b});
+      for (const char c : letters) runs.push_back(std::string{a, b, c});
+    }
+  }
+  std::vector<std::string> cases;
+  for (std::size_t i = 0; i < runs.size(); ++i) cases.push_back(runs[i] + "t" + runs[(i * 7 + 3) % runs.size()]);
+  return cases;
+}
+
+// The bytes of the "block CODE CODE ..." lines the program printed before each DATA_ARRIVAL,
+// decoded as the gateway's blocks (the text before another veto is no data).
+std::string blocks_received(const std::string& output) {
+  std::string bytes, pending;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("block", 0) == 0) {
+      std::istringstream codes(line.substr(5));
+      std::string block;
+      for (int code = 0; codes >> code;) block += static_cast<char>(code);
+      pending += decode_block(block);
+    } else if (line.rfind("veto ", 0) == 0) {
+      if (line == "veto DATA_ARRIVAL") bytes += pending;
+      pending.clear();
+    }
+  }
+  return bytes;
+}
+
+// Blanks, NUL, DLE, CR and LF at either end of a block reach the peer exactly as the program
+// sent them, and come back from the peer exactly as it wrote them.
+TEST(Gateway, AwkwardBytesAtEitherEndTravelExactlyBothWays) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener peer_side;
+  std::string cases, expected;
+  for (const std::string& c : awkward_cases()) {
+    cases += (cases.empty() ? "" : ",") + c;
+    expected += spelled(c);
+  }
+  Process program(site, "bytes", QVRUN, {kScripts + "/byte_cases.prg", kLoopback, peer_side.port(), cases});
+  Fd peer = peer_side.accept_one();
+  ASSERT_GE(peer.get(), 0) << program.output() << program.errors();
+  const std::string arrived = read_bytes(peer, expected.size());
+  EXPECT_EQ(arrived.size(), expected.size());
+  EXPECT_TRUE(arrived == expected) << "the program's bytes arrived changed";
+  for (std::size_t i = 0; i < std::min(arrived.size(), expected.size()); ++i)
+    if (arrived[i] != expected[i]) {
+      ADD_FAILURE() << "first difference at byte " << i;
+      break;
+    }
+
+  ASSERT_TRUE(write_all(peer, expected));
+  ASSERT_TRUE(program.shows("block")) << program.output();
+  // Everything the peer wrote has come back once the program has printed it all.
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (blocks_received(program.output()).size() < expected.size() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(kPollInterval);
+  peer.reset();
+  ASSERT_EQ(program.status(), 0) << program.errors();
+  EXPECT_TRUE(blocks_received(program.output()) == expected) << "the peer's bytes arrived changed";
   EXPECT_EQ(gateway.terminate(), 0);
 }
 

@@ -15,6 +15,9 @@ struct Program {
 
 std::vector<Program> programs() {
   std::vector<Program> all{{"qvrun", QV_QVRUN}, {"qvtables", QV_QVTABLES}};
+#ifdef QV_QVGATEWAY
+  all.push_back({"qvgateway", QV_QVGATEWAY});
+#endif
 #ifdef QV_MOVIE_SAMPLE
   all.push_back({"movie-sample", QV_MOVIE_SAMPLE});
 #endif

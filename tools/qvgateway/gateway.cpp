@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "block_codec.hpp"
+#include "qv/block_codec.hpp"
 #include "qv/exchange_table_fields.hpp"
 #include "qv/fire_loop.hpp"
+#include "qv/os_socket_queue.hpp"
 #include "qv/records.hpp"
 #include "qv/runtime.hpp"
-#include "qv/store_records.hpp"
 #include "qv/text.hpp"
 
 namespace qv::gateway {
@@ -23,28 +23,35 @@ using asio::ip::tcp;
 constexpr std::string_view kServerType = "GATEWAY";
 constexpr std::string_view kEigenvalue = "GW";
 constexpr std::string_view kReceiveVeto = "GATEWAY_RECEIVE";
-constexpr std::string_view kInputChannel = "GATEWAY_INPUT";
 constexpr std::string_view kReceiveAddress = "Circuits\\GatewayVetos\\In\\Receive";
 constexpr std::string_view kTickAddress = "Circuits\\Gateway\\Pass\\Tick";
 constexpr std::string_view kReceiveFunction = "QVGW_RECEIVE";
 constexpr std::string_view kTickFunction = "QVGW_TICK";
-constexpr std::string_view kDataBlockName = "DATA_BLOCK";
 constexpr std::string_view kReadyLine = "ready";
+constexpr std::string_view kRestartedText = "the gateway restarted";
 
 constexpr std::int64_t kArrivedConnect = 1;
 constexpr std::int64_t kArrivedData = 2;
 constexpr std::int64_t kArrivedVeto = 3;
-constexpr int kDeclareData = 1;
 constexpr int kDeclareConnection = 4;
 constexpr int kDeclareCircuit = 2;
 constexpr int kDeclareVeto = 3;
 constexpr int kDeclareResistance = 1;
 
-// A server that does not read cannot make the gateway hold more than this for one connection.
+// A peer that does not read cannot make the gateway and the kernel hold more than this for one
+// connection.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 constexpr std::size_t kMaxWaitingBlocks = 4096;
 // A listening connection serves at most this many clients at once; more are closed at once.
 constexpr std::size_t kMaxClientsPerBind = 256;
+// A failing accept is tried again after this pause, doubled while it keeps failing up to the longest.
+constexpr auto kFirstAcceptPause = std::chrono::milliseconds(10);
+constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
+// A read whose records the folder refuses is tried again after this pause, doubled up to the
+// longest, for at most kLongestHold; then its connection is closed.
+constexpr auto kFirstAppendPause = std::chrono::milliseconds(10);
+constexpr auto kLongestAppendPause = std::chrono::milliseconds(1000);
+constexpr auto kLongestHold = std::chrono::seconds(30);
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 // After this long without work the gateway looks at the table less often.
@@ -70,17 +77,60 @@ bool is_silent(const std::error_code& ec) { return ec == asio::error::operation_
 
 }  // namespace
 
-Gateway::Gateway(Runtime& rt, asio::io_context& io, std::ostream& ready)
-    : rt_(rt), io_(io), ready_(ready), signals_(io, SIGTERM, SIGINT), writer_(rt) {}
+Gateway::Gateway(Runtime& rt, asio::io_context& io, GatewaySettings settings, std::ostream& ready, std::ostream& log)
+    : rt_(rt),
+      io_(io),
+      ready_(ready),
+      settings_(std::move(settings)),
+      log_(log),
+      signals_(io, SIGTERM, SIGINT, SIGHUP),
+      writer_(rt) {}
 
 void Gateway::serve(const std::string& folder) {
-  signals_.async_wait([this](const std::error_code& ec, int) {
-    if (!ec) stopping_ = true;
+  signals_.async_wait([this](const std::error_code& ec, int number) {
+    if (!ec) on_signal(number);
   });
   message_table_ = std::filesystem::path(folder) / exchange_tables::kMessageFile;
   declare(folder);
+  end_previous_connections();
   qv_fireon(rt_);
   stop_everything();
+}
+
+// The sockets of a previous gateway died with it. Its connections' owners hear so, an accepted
+// client's bound server gets the disconnect as well, and the connect requests are marked, so a
+// later start does not tell them again.
+void Gateway::end_previous_connections() {
+  for (const HeldConnection& held : writer_.held_by(kGatewayName)) {
+    log_.line(held.owner, "restart: connection " + std::to_string(held.number) +
+                              " was held by a previous gateway; its owner is told it is closed");
+    tell(held.owner, held.number, kClosedVeto, kRestartedText);
+    if (held.accepted_client) writer_.append({{RecordKind::Disconnect, held.owner, held.number, {}}});
+    writer_.mark_consumed(held.number);
+  }
+}
+
+void Gateway::on_signal(int number) {
+  if (number != SIGHUP) {
+    stopping_ = true;
+    return;
+  }
+  reload_rules();
+  signals_.async_wait([this](const std::error_code& ec, int next) {
+    if (!ec) on_signal(next);
+  });
+}
+
+// A file with a wrong line changes nothing: the rules in force stay.
+void Gateway::reload_rules() {
+  std::string problem;
+  if (std::optional<GatewayRules> rules = rules_in_force(settings_.rules_file, settings_.rules_named, problem)) {
+    settings_.rules = std::move(*rules);
+    log_.line(kGatewayName, "rules reloaded: " + std::to_string(settings_.rules.size()) + " from " +
+                                settings_.rules_file.string());
+    return;
+  }
+  log_.line(kGatewayName, "rules not reloaded, the rules in force stay: " + problem);
 }
 
 void Gateway::declare(const std::string& folder) {
@@ -92,29 +142,23 @@ void Gateway::declare(const std::string& folder) {
     on_tick();
     return Value();
   });
-  call(rt_, "QV_SVSL", {"2"});
   call(rt_, "QV_SVSP", {folder});
+  // A restarted gateway is the same server: the directory lists it once. The server is made
+  // before the level is set, so no second entry is written.
+  const bool listed = writer_.registered(kGatewayName);
+  if (!listed) call(rt_, "QV_SVSL", {"2"});
   call(rt_, "QV_NEWSERVER", {kGatewayName, kServerType, kEigenvalue});
+  if (listed) call(rt_, "QV_SVSL", {"2"});
   server_ = rt_.active_server();
 
-  // The input channel's place in the data store.
-  rt_.set_global(Global::Flag, Value(kDeclareData));
-  rt_.set_global(Global::Flag2, Value(kDeclareData));
-  rt_.set_global(Global::Flag3, Value(kDeclareData));
-  call(rt_, "QV_NEWATOM", {"GatewayInbox"});
-  call(rt_, "QV_NEWSHELL", {"Blocks"});
-  call(rt_, "QV_NEWSUBSHELL", {"Waiting"});
-
+  // No input channel: a data block is read from its record as it was written, before the exchange
+  // step would trim it, and nothing is stored.
   rt_.set_global(Global::Flag, Value(kDeclareConnection));
   rt_.set_global(Global::Flag3, Value(kDeclareVeto));
   call(rt_, "QV_NEWVETO", {kReceiveVeto});
   call(rt_, "QV_NEWCIRCUIT", {"GatewayVetos"});
   call(rt_, "QV_NEWBRANCH", {"In"});
   call(rt_, "QV_NRESIS", {"Receive"});
-  call(rt_, "QV_NEWCHANNEL", {kInputChannel});
-  call(rt_, "QV_NEWATOM", {"GatewayInbox"});
-  call(rt_, "QV_NEWSHELL", {"Blocks"});
-  call(rt_, "QV_NEWSUBSHELL", {"Waiting"});
 
   rt_.set_global(Global::Flag3, Value(kDeclareCircuit));
   call(rt_, "QV_NEWCIRCUIT", {"Gateway"});
@@ -125,7 +169,6 @@ void Gateway::declare(const std::string& folder) {
 
   rt_.set_global(Global::Flag3, Value(kDeclareResistance));
   call(rt_, "QV_RECVETO", {kReceiveVeto});
-  call(rt_, "QV_SICH", {kInputChannel});
   call(rt_, "QV_NEWR", {std::string(kReceiveFunction) + "()", kReceiveAddress});
   call(rt_, "QV_NEWR", {std::string(kTickFunction) + "()", kTickAddress});
 }
@@ -136,31 +179,57 @@ void Gateway::on_receive() {
   Array& me = rt_.active_server_record();
   const std::int64_t kind = me[server::kArrivalKind].integer();
   if (kind == kArrivedConnect) {
+    const std::string sender(trim(rt_.sysmem(slot::kSenderName).text()));
+    if (const std::string why = over_cap(sender); !why.empty()) {
+      // Refused, the number never joins the gateway's list: later records on it are passed over.
+      const std::int64_t number = me[server::kHandledRecord].integer();
+      call(rt_, "QV_REFCON");
+      log_.line(sender, "refused connection " + std::to_string(number) + ": " + why);
+      tell(sender, number, kErrorVeto, why);
+      return;
+    }
     call(rt_, "QV_ACCCON");
     auto link = std::make_shared<Link>();
     link->number = me[server::kCurrentConnection].integer();
-    link->server = std::string(trim(rt_.sysmem(slot::kSenderName).text()));
+    link->server = sender;
     links_[link->number] = link;
     return;
   }
+  // The exchange step has made the record's sender the only partner.
+  const Value& partners = rt_.sysmem(slot::kPartners);
+  const std::string sender =
+      partners.is_array() && partners.array()->size() >= 1 ? std::string(trim(partners.array()->at(1).text())) : "";
+  const LinkRef link = find(me[server::kCurrentConnection].integer());
+  if (!link) return;
   if (kind == kArrivedData) {
-    data_connection_ = me[server::kCurrentConnection].integer();
+    if (from_owner(*link, sender, "data")) take_data_block(link, writer_.data_of(me[server::kReadPosition].integer()));
     return;
   }
-  if (kind == kArrivedVeto)
-    if (const LinkRef link = find(me[server::kCurrentConnection].integer()))
-      command(link, upper(trim(me[server::kLastVeto].text())));
+  if (kind == kArrivedVeto) {
+    const std::string name = upper(trim(me[server::kLastVeto].text()));
+    if (from_owner(*link, sender, name)) command(link, name);
+  }
 }
 
-// Runs after every exchange step: the step's data block joins its connection, connections the
-// step closed are forgotten, and the network gets its turn.
+// Only the server that opened a connection may drive it. Another server's command is answered
+// on the number it used, so it hears why; its data blocks are dropped with a log line.
+bool Gateway::from_owner(const Link& link, const std::string& sender, std::string_view what) {
+  if (lookup_key(sender) == lookup_key(link.server)) return true;
+  const std::string why = "connection " + std::to_string(link.number) + " belongs to " + link.server;
+  log_.line(sender, "refused " + std::string(what) + " on connection " + std::to_string(link.number) + ": " + why);
+  if (what != "data") tell(sender, link.number, kErrorVeto, "not allowed: " + why);
+  return false;
+}
+
+// Runs after every exchange step: connections the step closed are forgotten, and the network
+// gets its turn.
 void Gateway::on_tick() {
   if (!announced_) {
     announced_ = true;
     ready_ << kReadyLine << std::endl;
   }
-  collect_data_blocks();
   forget_disconnected();
+  settle_owed_notices();
   const std::int64_t position = rt_.active_server_record()[server::kReadPosition].integer();
   const bool table_moved = position != last_position_;
   last_position_ = position;
@@ -172,29 +241,12 @@ void Gateway::on_tick() {
   }
 }
 
-void Gateway::collect_data_blocks() {
-  Array& vars = rt_.table(Global::Vars);
-  std::vector<std::size_t> taken;
-  std::vector<std::string> blocks;
-  for (std::size_t i = 1; i <= vars.size(); ++i) {
-    const ArrayRef& e = vars[i].array();
-    if (!e || e->size() < electron::kValue || e->at(electron::kServer).integer() != server_ ||
-        e->at(electron::kName).text() != kDataBlockName)
-      continue;
-    taken.push_back(i);
-    blocks.push_back(e->at(electron::kValue).text());
+void Gateway::take_data_block(const LinkRef& link, std::string block) {
+  if (link->args.size() >= kMaxWaitingBlocks) {
+    link->args.clear();
+    tell(*link, kErrorVeto, "too many data blocks without a command; they were dropped");
   }
-  // Consumed blocks leave the store, so a long-running gateway does not grow.
-  for (auto i = taken.rbegin(); i != taken.rend(); ++i) vars.erase(*i);
-  const LinkRef link = find(data_connection_);
-  if (!link) return;
-  for (std::string& block : blocks) {
-    if (link->args.size() >= kMaxWaitingBlocks) {
-      link->args.clear();
-      tell(*link, kErrorVeto, "too many data blocks without a command; they were dropped");
-    }
-    link->args.push_back(std::move(block));
-  }
+  link->args.push_back(std::move(block));
 }
 
 void Gateway::forget_disconnected() {
@@ -279,16 +331,34 @@ void Gateway::command(const LinkRef& link, const std::string& name) {
   std::string host, port;
   if (name == "CONNECT") {
     if (!address_and_port(host, port)) return fail(link, "connect: an address and a port are expected");
+    if (!allowed(link, Direction::Connect, host, port)) return;
     return connect(link, host, port);
   }
   if (name == "BIND") {
     if (!address_and_port(host, port)) return fail(link, "bind: an address and a port are expected");
+    if (!allowed(link, Direction::Listen, host, port)) return;
     return bind(link, host, port);
   }
   if (name == "SENDDATA" || name == "SENDVETO") return send(link, joined_bytes(args));
   if (name == "CLOSE") return close_command(link);
   if (name == "MULTISENDON" || name == "MULTISENDOFF") link->multisend = name == "MULTISENDON";
   if (name == "FEEDBACKON" || name == "FEEDBACKOFF") link->feedback = name == "FEEDBACKON";
+}
+
+bool Gateway::allowed(const LinkRef& link, Direction direction, const std::string& host, const std::string& port) {
+  const std::string what = direction == Direction::Connect ? "connect " : "bind ";
+  const std::optional<std::uint16_t> number = port_number(port);
+  std::string why;
+  if (!number)
+    why = what + host + ":" + port + ": the port is not a number";
+  else if (!settings_.rules.allows(direction, host, *number))
+    why = "not allowed by the gateway's rules: " + host + ":" + port;
+  if (why.empty()) return true;
+  log_.line(link->server, "refused " + what + host + ":" + port + " on connection " + std::to_string(link->number) +
+                              ": " + why);
+  tell(*link, kErrorVeto, why);
+  link->failure_told = true;
+  return false;
 }
 
 void Gateway::connect(const LinkRef& link, const std::string& host, const std::string& port) {
@@ -304,6 +374,8 @@ void Gateway::connect(const LinkRef& link, const std::string& host, const std::s
       if (link->forgotten || is_silent(error)) return;
       link->connecting = false;
       if (error) return fail(link, "connect " + link->peer + ": " + error.message());
+      link->failure_told = false;
+      log_.line(link->server, "connected " + link->peer + " on connection " + std::to_string(link->number));
       tell(*link, kConnectedVeto);
       read_next(link);
       write_next(link);
@@ -326,6 +398,8 @@ void Gateway::bind(const LinkRef& link, const std::string& host, const std::stri
     if (!error) acceptor.bind(where, error);
     if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (!error) {
+      link->failure_told = false;
+      log_.line(link->server, "listening " + link->peer + " on connection " + std::to_string(link->number));
       tell(*link, kListeningVeto);
       return accept_next(link);
     }
@@ -335,19 +409,35 @@ void Gateway::bind(const LinkRef& link, const std::string& host, const std::stri
 }
 
 // Each accepted client becomes a connection of its own: a connect request to the bound server.
+std::string Gateway::over_cap(const std::string& owner) const {
+  if (links_.size() >= settings_.max_links)
+    return "too many connections: the gateway serves at most " + std::to_string(settings_.max_links);
+  const std::string key = lookup_key(owner);
+  const auto owned = std::count_if(links_.begin(), links_.end(),
+                                   [&](const auto& entry) { return lookup_key(entry.second->server) == key; });
+  if (static_cast<std::size_t>(owned) >= settings_.max_links_per_owner)
+    return "too many connections: the gateway serves at most " + std::to_string(settings_.max_links_per_owner) +
+           " for " + owner;
+  return {};
+}
+
 void Gateway::accept_next(const LinkRef& listener) {
   listener->acceptor->async_accept([this, listener](const std::error_code& ec, tcp::socket socket) {
     if (listener->forgotten || is_silent(ec) || !listener->acceptor) return;
-    if (ec) {
-      tell(*listener, kErrorVeto, "accept " + listener->peer + ": " + ec.message());
-      return accept_next(listener);
-    }
-    if (clients_of(listener->number).size() >= kMaxClientsPerBind) {
+    if (ec) return accept_failed(listener, ec);
+    listener->accept_backoff = {};
+    std::string refusal;
+    if (clients_of(listener->number).size() >= kMaxClientsPerBind)
+      refusal = std::to_string(kMaxClientsPerBind) + " clients are served already";
+    else
+      refusal = over_cap(listener->server);
+    if (!refusal.empty()) {
+      log_.line(listener->server, "refused a client of " + listener->peer + ": " + refusal);
       std::error_code ignored;
       socket.close(ignored);
       return accept_next(listener);
     }
-    const std::int64_t number = writer_.append({{RecordKind::Connect, listener->server, 0, {}}});
+    const std::int64_t number = writer_.append({{RecordKind::Connect, listener->server, 0, {}}}).last;
     if (number != 0) {
       auto client = std::make_shared<Link>();
       client->number = number;
@@ -359,8 +449,27 @@ void Gateway::accept_next(const LinkRef& listener) {
       client->peer = remote.address().to_string() + ":" + std::to_string(remote.port());
       client->socket.emplace(std::move(socket));
       links_[number] = client;
+      log_.line(client->server, "accepted " + client->peer + " on connection " + std::to_string(number) +
+                                    " of listening connection " + std::to_string(listener->number));
       read_next(client);
     }
+    accept_next(listener);
+  });
+}
+
+// A failing accept (no descriptors left, say) is tried again after a pause that doubles up to a
+// bound; the server hears of it once, when the failures start.
+void Gateway::accept_failed(const LinkRef& listener, const std::error_code& ec) {
+  if (listener->accept_backoff.count() == 0) {
+    log_.line(listener->server, "accept " + listener->peer + " failed, trying again after a pause: " + ec.message());
+    tell(*listener, kErrorVeto, "accept " + listener->peer + ": " + ec.message());
+    listener->accept_backoff = kFirstAcceptPause;
+  } else {
+    listener->accept_backoff = std::min(listener->accept_backoff * 2, kLongestAcceptPause);
+  }
+  listener->accept_pause.emplace(io_, listener->accept_backoff);
+  listener->accept_pause->async_wait([this, listener](const std::error_code& error) {
+    if (listener->forgotten || error || !listener->acceptor) return;
     accept_next(listener);
   });
 }
@@ -379,10 +488,15 @@ void Gateway::send(const LinkRef& link, const std::string& bytes) {
   queue_write(link, bytes);
 }
 
+// The bound counts what the kernel holds for the peer too, or a large send buffer would hide a
+// peer that reads nothing.
 void Gateway::queue_write(const LinkRef& target, const std::string& bytes) {
   if (bytes.empty()) return;
-  if (target->queued + bytes.size() > kMaxQueuedBytes) {
-    fail(target, "send " + target->peer + ": the peer is not reading; " + std::to_string(target->queued) +
+  const std::size_t in_kernel =
+      target->socket && target->socket->is_open() ? os::unsent_socket_bytes(target->socket->native_handle()) : 0;
+  const std::size_t waiting = target->queued + in_kernel;
+  if (waiting + bytes.size() > kMaxQueuedBytes) {
+    fail(target, "send " + target->peer + ": the peer is not reading; " + std::to_string(waiting) +
                      " bytes are waiting");
     if (target->opened_by_gateway) disconnect(target);
     return;
@@ -414,7 +528,7 @@ void Gateway::write_next(const LinkRef& link) {
 // Bytes from the network go to the server as data blocks and DATA_ARRIVAL; the next read waits
 // until the server has consumed them, so a fast peer meets a slow server's pace.
 void Gateway::read_next(const LinkRef& link) {
-  if (link->reading || link->unconsumed != 0 || !link->socket || !link->socket->is_open()) return;
+  if (link->reading || link->unconsumed != 0 || !link->held_back.empty() || !link->socket || !link->socket->is_open()) return;
   link->reading = true;
   link->socket->async_read_some(asio::buffer(link->in), [this, link](const std::error_code& ec, std::size_t n) {
     link->reading = false;
@@ -429,14 +543,79 @@ void Gateway::read_next(const LinkRef& link) {
     for (std::string& block : encode_blocks(std::string_view(link->in.data(), n), kBlockWidth))
       records.push_back({RecordKind::Data, link->server, link->number, std::move(block)});
     records.push_back({RecordKind::Veto, link->server, link->number, std::string(kDataArrivalVeto)});
-    link->unconsumed = writer_.append(records);
-    read_next(link);
+    deliver(link, std::move(records));
   });
 }
 
+void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) {
+  const ExchangeWriter::Appended done = writer_.append(records);
+  if (done.count > 0) link->unconsumed = done.last;
+  if (done.count == records.size()) {
+    link->held_back.clear();
+    link->append_backoff = {};
+    return read_next(link);
+  }
+  records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(done.count));
+  link->held_back = std::move(records);
+  const auto now = std::chrono::steady_clock::now();
+  if (link->append_backoff.count() == 0) {
+    log_.line(link->server, "the folder takes no records; connection " + std::to_string(link->number) +
+                                " stops reading until it does");
+    link->held_since = now;
+    link->append_backoff = kFirstAppendPause;
+  } else {
+    link->append_backoff = std::min(link->append_backoff * 2, kLongestAppendPause);
+  }
+  if (now - link->held_since > kLongestHold) return give_up_delivery(link);
+  link->append_pause.emplace(io_, link->append_backoff);
+  link->append_pause->async_wait([this, link](const std::error_code& ec) {
+    if (link->forgotten || ec || link->held_back.empty()) return;
+    deliver(link, std::move(link->held_back));
+  });
+}
+
+// The peer's bytes cannot reach the server in order: the connection is closed, and the server
+// hears why as soon as the folder takes records again.
+void Gateway::give_up_delivery(const LinkRef& link) {
+  const std::string why = "receive " + link->peer + ": the folder took no records for " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLongestHold).count()) +
+                          " s; the connection was closed";
+  log_.line(link->server, "closing connection " + std::to_string(link->number) + ": " + why);
+  link->held_back.clear();
+  link->failure_told = true;
+  close_network(link);
+  std::vector<OutgoingRecord> notice;
+  for (std::string& block : encode_blocks(why, kBlockWidth))
+    notice.push_back({RecordKind::Data, link->server, link->number, std::move(block)});
+  notice.push_back({RecordKind::Veto, link->server, link->number, std::string(kErrorVeto)});
+  if (link->opened_by_gateway) notice.push_back({RecordKind::Disconnect, link->server, link->number, {}});
+  owed_.push_back(std::move(notice));
+  if (link->opened_by_gateway) {
+    if (const ArrayRef& list = rt_.server_record(server_)->at(server::kOpenConnections).array())
+      for (std::size_t i = list->size(); i >= 1; --i)
+        if (list->at(i).integer() == link->number) list->erase(i);
+    forget(link->number);
+  }
+}
+
+void Gateway::settle_owed_notices() {
+  while (!owed_.empty()) {
+    std::vector<OutgoingRecord>& first = owed_.front();
+    const std::size_t written = writer_.append(first).count;
+    first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(written));
+    if (!first.empty()) return;
+    owed_.erase(owed_.begin());
+  }
+}
+
 void Gateway::close_network(const LinkRef& link) {
+  if ((link->socket && link->socket->is_open()) || (link->acceptor && link->acceptor->is_open()))
+    log_.line(link->server, "closed " + link->peer + " on connection " + std::to_string(link->number));
   std::error_code ignored;
   if (link->resolver) link->resolver->cancel();
+  if (link->accept_pause) link->accept_pause->cancel();
+  if (link->append_pause) link->append_pause->cancel();
+  link->held_back.clear();
   if (link->socket) link->socket->close(ignored);
   if (link->acceptor) link->acceptor->close(ignored);
   link->socket.reset();
@@ -485,16 +664,24 @@ void Gateway::forget(std::int64_t number) {
 // --- to the servers ------------------------------------------------------------------------------
 
 void Gateway::tell(const Link& link, std::string_view veto, std::string_view text) {
+  tell(link.server, link.number, veto, text);
+}
+
+void Gateway::tell(const std::string& server, std::int64_t number, std::string_view veto, std::string_view text) {
   std::vector<OutgoingRecord> records;
   for (std::string& block : encode_blocks(text, kBlockWidth))
-    records.push_back({RecordKind::Data, link.server, link.number, std::move(block)});
-  records.push_back({RecordKind::Veto, link.server, link.number, std::string(veto)});
+    records.push_back({RecordKind::Data, server, number, std::move(block)});
+  records.push_back({RecordKind::Veto, server, number, std::string(veto)});
   writer_.append(records);
 }
 
+// A failed link tells its server once; sends that come after find it closed and say nothing more.
 void Gateway::fail(const LinkRef& link, const std::string& text) {
-  tell(*link, kErrorVeto, text);
   close_network(link);
+  if (link->failure_told) return;
+  link->failure_told = true;
+  log_.line(link->server, "failed connection " + std::to_string(link->number) + ": " + text);
+  tell(*link, kErrorVeto, text);
 }
 
 Gateway::LinkRef Gateway::find(std::int64_t number) const {

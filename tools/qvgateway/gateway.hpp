@@ -1,8 +1,9 @@
 #pragma once
-// The gateway server "TCPIP": a server of the runtime at storage level 2 that accepts every
-// connect request addressed to it, takes the data blocks and command vetos of each connection
-// through its receive veto and input channel, and carries them to real TCP connections. What
-// arrives from the network goes back to the server as data blocks and vetos.
+// The gateway server "TCPIP": a server of the runtime at storage level 2 that accepts the connect
+// requests addressed to it (within its caps), takes the data blocks and command vetos of each
+// connection through its receive veto, from the connection's owner only, and carries them to
+// real TCP connections where its rules allow. What arrives from the network goes back to the
+// owner as data blocks and vetos, without a gap.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +19,8 @@
 
 #include "exchange_writer.hpp"
 #include "gateway_link.hpp"
+#include "gateway_log.hpp"
+#include "gateway_rules.hpp"
 
 namespace qv {
 class Runtime;
@@ -34,11 +37,25 @@ inline constexpr std::string_view kErrorVeto = "SOCKET_ERROR";
 inline constexpr std::string_view kSentVeto = "SOCKET_SENT";
 
 inline constexpr std::string_view kGatewayName = "TCPIP";
+// The rules file a folder may hold.
+inline constexpr std::string_view kRulesFile = "qvgateway.rules";
+
+inline constexpr std::size_t kDefaultMaxLinks = 2048;
+inline constexpr std::size_t kDefaultMaxLinksPerOwner = 512;
+
+struct GatewaySettings {
+  std::filesystem::path rules_file;  // read again at SIGHUP
+  bool rules_named = false;          // given with --rules: it must exist
+  GatewayRules rules = GatewayRules::loopback_only();
+  // Connections, listening ones and accepted clients included: in all, and of one server.
+  std::size_t max_links = kDefaultMaxLinks;
+  std::size_t max_links_per_owner = kDefaultMaxLinksPerOwner;
+};
 
 class Gateway {
  public:
-  // `ready` receives one line once the gateway reads the table.
-  Gateway(Runtime& rt, asio::io_context& io, std::ostream& ready);
+  // `ready` receives one line once the gateway reads the table; `log` a line for each event.
+  Gateway(Runtime& rt, asio::io_context& io, GatewaySettings settings, std::ostream& ready, std::ostream& log);
   Gateway(const Gateway&) = delete;
   Gateway& operator=(const Gateway&) = delete;
 
@@ -49,10 +66,16 @@ class Gateway {
   using LinkRef = std::shared_ptr<Link>;
 
   void declare(const std::string& folder);
+  // Tells the owners of the connections a previous gateway of the folder held that they are gone.
+  void end_previous_connections();
+  void on_signal(int number);
+  void reload_rules();
   void on_receive();
+  // Whether the command's sender owns the link; a stranger is refused and told so.
+  bool from_owner(const Link& link, const std::string& sender, std::string_view what);
   void on_tick();
 
-  void collect_data_blocks();
+  void take_data_block(const LinkRef& link, std::string block);
   void forget_disconnected();
   void resume_consumed_reads();
   void wait_when_idle(bool table_moved);
@@ -60,13 +83,23 @@ class Gateway {
   std::uintmax_t table_size() const;
 
   void command(const LinkRef& link, const std::string& name);
+  // False, after the refusal is told and logged, when the rules do not allow the request.
+  bool allowed(const LinkRef& link, Direction direction, const std::string& host, const std::string& port);
   void connect(const LinkRef& link, const std::string& host, const std::string& port);
   void bind(const LinkRef& link, const std::string& host, const std::string& port);
   void accept_next(const LinkRef& listener);
+  void accept_failed(const LinkRef& listener, const std::error_code& ec);
+  // Why a new connection of `owner` is refused; empty when the caps leave room for it.
+  std::string over_cap(const std::string& owner) const;
   void send(const LinkRef& link, const std::string& bytes);
   void queue_write(const LinkRef& target, const std::string& bytes);
   void write_next(const LinkRef& link);
   void read_next(const LinkRef& link);
+  // Hands a read's records to the server; what the folder refuses is held back and retried.
+  void deliver(const LinkRef& link, std::vector<OutgoingRecord> records);
+  void give_up_delivery(const LinkRef& link);
+  // Writes the notices that waited for the folder to take records again.
+  void settle_owed_notices();
   void close_network(const LinkRef& link);
   void close_command(const LinkRef& link);
   void peer_gone(const LinkRef& link);
@@ -75,6 +108,7 @@ class Gateway {
 
   // Records to the link's server: the text as data blocks (if any), then the veto.
   void tell(const Link& link, std::string_view veto, std::string_view text = {});
+  void tell(const std::string& server, std::int64_t number, std::string_view veto, std::string_view text);
   void fail(const LinkRef& link, const std::string& text);
   LinkRef find(std::int64_t number) const;
   const Link* bind_of(const Link& link) const;
@@ -83,11 +117,14 @@ class Gateway {
   Runtime& rt_;
   asio::io_context& io_;
   std::ostream& ready_;
+  GatewaySettings settings_;
+  GatewayLog log_;
   asio::signal_set signals_;
   ExchangeWriter writer_;
   std::map<std::int64_t, LinkRef> links_;
+  // Records for servers whose connection was closed while the folder took none.
+  std::vector<std::vector<OutgoingRecord>> owed_;
   std::int64_t server_ = 0;
-  std::int64_t data_connection_ = 0;
   std::int64_t last_position_ = -1;
   std::filesystem::path message_table_;
   std::uintmax_t table_size_ = 0;

@@ -4,6 +4,7 @@
 // listening acceptor with the clients it accepted).
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <asio.hpp>
+
+#include "exchange_writer.hpp"
 
 namespace qv::gateway {
 
@@ -30,6 +33,10 @@ struct Link {
   std::optional<asio::ip::tcp::socket> socket;
   std::optional<asio::ip::tcp::acceptor> acceptor;
   bool connecting = false;  // sends wait in `out` until the connect completes
+  bool failure_told = false;  // a failed link tells its server once, not at every later send
+  // A listener's pause after a failed accept, doubled while accepts keep failing.
+  std::optional<asio::steady_timer> accept_pause;
+  std::chrono::milliseconds accept_backoff{0};
   bool multisend = false;
   bool feedback = false;
 
@@ -40,6 +47,12 @@ struct Link {
   bool reading = false;
   // The last record handed to the server and not yet consumed; reading waits for it.
   std::int64_t unconsumed = 0;
+  // The records of a read that the folder did not take yet; reading waits until they are
+  // written, retried after a pause that doubles, for a bounded time.
+  std::vector<OutgoingRecord> held_back;
+  std::optional<asio::steady_timer> append_pause;
+  std::chrono::milliseconds append_backoff{0};
+  std::chrono::steady_clock::time_point held_since{};
   bool forgotten = false;  // pending handlers of a forgotten link do nothing
 };
 

@@ -1,8 +1,8 @@
-#include "block_codec.hpp"
+#include "qv/block_codec.hpp"
 
 #include <array>
 
-namespace qv::gateway {
+namespace qv {
 
 namespace {
 
@@ -56,6 +56,16 @@ std::vector<std::string> encode_blocks(std::string_view bytes, std::size_t block
   return blocks;
 }
 
+std::string escape_trailing_blanks(std::string_view bytes, std::size_t field_width) {
+  std::size_t kept = bytes.size();
+  while (kept > 0 && bytes[kept - 1] == ' ') --kept;
+  const std::size_t blanks = bytes.size() - kept;
+  if (blanks == 0 || kept + blanks * kEscapedLength > field_width) return std::string(bytes);
+  std::string out(bytes.substr(0, kept));
+  for (std::size_t i = 0; i < blanks; ++i) append_escaped(out, ' ');
+  return out;
+}
+
 std::string decode_block(std::string_view block) {
   std::string bytes;
   bytes.reserve(block.size());
@@ -71,4 +81,4 @@ std::string decode_block(std::string_view block) {
   return bytes;
 }
 
-}  // namespace qv::gateway
+}  // namespace qv
