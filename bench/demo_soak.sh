@@ -41,6 +41,8 @@ try:
                                stdout=open(partner_out, "w"), stderr=subprocess.STDOUT)
     procs.append(partner)
     while b"ready" not in open(partner_out, "rb").read():
+        if partner.poll() is not None:
+            sys.exit("partner ended before it was ready:\n" + open(partner_out).read())
         time.sleep(0.05)
     client = subprocess.Popen([BIN + "/qvrun", SCRIPTS + "/client.prg", folder, "Echo", "bounce", ENDLESS],
                               stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
