@@ -657,6 +657,9 @@ TEST(GatewayBounds, ConnectionsBeyondTheCapsAreRefused) {
 // With no descriptor left for an accepted client, the gateway pauses between attempts instead of
 // trying again at once: its server hears of it once, however long it lasts.
 TEST(GatewayBounds, FailingAcceptsAreRetriedAfterAPauseAndToldOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitized gateway's own runtime needs the descriptors this test takes away";
+#endif
   Site site;
   ASSERT_TRUE(site.made());
   Process gateway = gateway_for(site);
@@ -680,7 +683,7 @@ TEST(GatewayBounds, FailingAcceptsAreRetriedAfterAPauseAndToldOnce) {
   EXPECT_EQ(records_with(site, "QV2.DBF", "QV_R3", failure, "3", "TCPIP"), 1) << log;
   EXPECT_EQ(log.find("trying again"), log.rfind("trying again")) << log;
   server.kill();
-  EXPECT_EQ(gateway.terminate(), 0);
+  EXPECT_EQ(gateway.terminate(), 0) << gateway.errors();
 }
 
 // A connection that failed tells its program once; the sends that were on their way say nothing

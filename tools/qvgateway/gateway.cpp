@@ -84,7 +84,11 @@ Gateway::Gateway(Runtime& rt, asio::io_context& io, GatewaySettings settings, st
       settings_(std::move(settings)),
       log_(log),
       signals_(io, SIGTERM, SIGINT, SIGHUP),
-      writer_(rt) {}
+      writer_(rt) {
+  // The timer service is made now, while descriptors are to be had: the pauses that need it
+  // come when they have run out.
+  asio::steady_timer{io_};
+}
 
 void Gateway::serve(const std::string& folder) {
   signals_.async_wait([this](const std::error_code& ec, int number) {
@@ -468,9 +472,12 @@ void Gateway::accept_failed(const LinkRef& listener, const std::error_code& ec) 
     listener->accept_backoff = std::min(listener->accept_backoff * 2, kLongestAcceptPause);
   }
   listener->accept_pause.emplace(io_, listener->accept_backoff);
-  listener->accept_pause->async_wait([this, listener](const std::error_code& error) {
-    if (listener->forgotten || error || !listener->acceptor) return;
-    accept_next(listener);
+  // The wait holds the listener weakly: the listener owns the timer, and a handler that owned
+  // the listener would free the timer from inside the timer service as it shuts down.
+  listener->accept_pause->async_wait([this, weak = std::weak_ptr(listener)](const std::error_code& error) {
+    const LinkRef held = weak.lock();
+    if (!held || held->forgotten || error || !held->acceptor) return;
+    accept_next(held);
   });
 }
 
@@ -568,9 +575,11 @@ void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) 
   }
   if (now - link->held_since > kLongestHold) return give_up_delivery(link);
   link->append_pause.emplace(io_, link->append_backoff);
-  link->append_pause->async_wait([this, link](const std::error_code& ec) {
-    if (link->forgotten || ec || link->held_back.empty()) return;
-    deliver(link, std::move(link->held_back));
+  // Held weakly, as the accept pause is.
+  link->append_pause->async_wait([this, weak = std::weak_ptr(link)](const std::error_code& ec) {
+    const LinkRef held = weak.lock();
+    if (!held || held->forgotten || ec || held->held_back.empty()) return;
+    deliver(held, std::move(held->held_back));
   });
 }
 
@@ -620,6 +629,9 @@ void Gateway::close_network(const LinkRef& link) {
   if (link->acceptor) link->acceptor->close(ignored);
   link->socket.reset();
   link->acceptor.reset();
+  // Freed while the network still runs: a link that outlives it must not take a timer along.
+  link->accept_pause.reset();
+  link->append_pause.reset();
   link->connecting = false;
   link->out.clear();
   link->queued = 0;
