@@ -744,6 +744,34 @@ TEST(GatewayRestarts, ARestartedGatewayTellsEveryOwnerItsConnectionIsGone) {
   EXPECT_EQ(third.terminate(), 0);
 }
 
+// A program killed while it listens and serves a client leaves nothing open in the gateway: the
+// client is closed, and the program started again listens on the same port.
+TEST(GatewayRestarts, AKilledOwnersListenerAndClientsAreClosed) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  const std::string port = closed_port();
+  Fd client;
+  {
+    Process killed(site, "killed", QVRUN, {kScripts + "/tcp_server.prg", "Hub", kLoopback, port, "-", "1"});
+    ASSERT_TRUE(killed.shows("veto SOCKET_LISTENING\n")) << killed.output() << killed.errors();
+    client = connect_to(port);
+    ASSERT_TRUE(killed.shows("THERE ARE CONNECTION")) << killed.output();
+    killed.kill();
+  }
+  EXPECT_TRUE(gateway.logs("[Hub] the server's process has ended: closing its 2 connections")) << gateway.errors();
+  EXPECT_EQ(read_bytes(client, 1), "");
+
+  Process again(site, "again", QVRUN, {kScripts + "/tcp_server.prg", "Hub", kLoopback, port, "-", "1"});
+  ASSERT_TRUE(again.shows("veto SOCKET_LISTENING\n")) << again.output() << again.errors();
+  const Fd next = connect_to(port);
+  ASSERT_TRUE(write_all(next, "hello"));
+  EXPECT_EQ(read_bytes(next, 5), "hello");
+  EXPECT_EQ(again.errors().find("in use"), std::string::npos) << again.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
 // Numbered tokens, so that a gap shows where it is.
 std::string numbered_tokens(int count) {
   std::string bytes;
