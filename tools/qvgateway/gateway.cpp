@@ -48,10 +48,9 @@ constexpr std::size_t kMaxClientsPerBind = 256;
 constexpr auto kFirstAcceptPause = std::chrono::milliseconds(10);
 constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
 // A read whose records the folder refuses is tried again after this pause, doubled up to the
-// longest, for at most kLongestHold; then its connection is closed.
+// longest, for at most the hold limit; then its connection is closed.
 constexpr auto kFirstAppendPause = std::chrono::milliseconds(10);
 constexpr auto kLongestAppendPause = std::chrono::milliseconds(1000);
-constexpr auto kLongestHold = std::chrono::seconds(30);
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 // After this long without work the gateway looks at the table less often.
@@ -607,7 +606,7 @@ void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) 
   } else {
     link->append_backoff = std::min(link->append_backoff * 2, kLongestAppendPause);
   }
-  if (now - link->held_since > kLongestHold) return give_up_delivery(link);
+  if (now - link->held_since > settings_.hold_limit) return give_up_delivery(link);
   link->append_pause.emplace(io_, link->append_backoff);
   // Held weakly, as the accept pause is.
   link->append_pause->async_wait([this, weak = std::weak_ptr(link)](const std::error_code& ec) {
@@ -621,7 +620,7 @@ void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) 
 // hears why as soon as the folder takes records again.
 void Gateway::give_up_delivery(const LinkRef& link) {
   const std::string why = "receive " + link->peer + ": the folder took no records for " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLongestHold).count()) +
+                          std::to_string(settings_.hold_limit.count()) +
                           " s; the connection was closed";
   log_.line(link->server, "closing connection " + std::to_string(link->number) + ": " + why);
   link->held_back.clear();

@@ -45,6 +45,8 @@ inline constexpr std::string_view kRulesFile = "qvgateway.rules";
 
 inline constexpr std::size_t kDefaultMaxLinks = 2048;
 inline constexpr std::size_t kDefaultMaxLinksPerOwner = 512;
+// How long a read the folder refuses is held back and tried again before its connection closes.
+inline constexpr std::chrono::seconds kDefaultHoldLimit{30};
 
 struct GatewaySettings {
   std::filesystem::path rules_file;  // read again at SIGHUP
@@ -53,6 +55,7 @@ struct GatewaySettings {
   // Connections, listening ones and accepted clients included: in all, and of one server.
   std::size_t max_links = kDefaultMaxLinks;
   std::size_t max_links_per_owner = kDefaultMaxLinksPerOwner;
+  std::chrono::seconds hold_limit = kDefaultHoldLimit;
 };
 
 class Gateway {
