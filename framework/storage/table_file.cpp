@@ -211,8 +211,10 @@ bool TableFile::commit() {
   const char first = bytes.front();
   bytes.front() = dbf::kEndOfFile;  // what already stands there
   bytes += dbf::kEndOfFile;
-  bool ok = write_at(at + 1, std::string_view(bytes).substr(1)) && write_at(at, std::string_view(&first, 1));
-  ok = ok && os::sync_data(fd_);
+  // The body is on the disk before its first byte is written: a disk may land writes out of
+  // order, and a first byte without its body would be a whole record to the next opener.
+  bool ok = write_at(at + 1, std::string_view(bytes).substr(1)) && os::sync_data(fd_);
+  ok = ok && write_at(at, std::string_view(&first, 1)) && os::sync_data(fd_);
   if (!ok) {
     last_failure_ = os::last_error_text();
     undo_append(at);
