@@ -29,6 +29,13 @@ Today today() {
 using os::file_size;
 using os::read_at;
 
+// What a disk writes whole, at the least.
+constexpr std::uint64_t kSectorSize = 512;
+
+std::uint64_t sectors_spanned(std::uint64_t at, std::uint64_t length) {
+  return (at + length - 1) / kSectorSize - at / kSectorSize + 1;
+}
+
 }  // namespace
 
 std::string native_path(std::string_view path) {
@@ -208,13 +215,21 @@ bool TableFile::commit() {
   std::string bytes = std::move(*appended_);
   appended_.reset();
   const std::uint64_t at = dbf::record_offset(header_, number);
-  const char first = bytes.front();
-  bytes.front() = dbf::kEndOfFile;  // what already stands there
   bytes += dbf::kEndOfFile;
-  // The body is on the disk before its first byte is written: a disk may land writes out of
-  // order, and a first byte without its body would be a whole record to the next opener.
-  bool ok = write_at(at + 1, std::string_view(bytes).substr(1)) && os::sync_data(fd_);
-  ok = ok && write_at(at, std::string_view(&first, 1)) && os::sync_data(fd_);
+  // A process killed at any moment leaves a record written in one write whole or not there (a
+  // short write on a full disk ends the file before the record's end, and nobody counts it).
+  // A power loss may land a write's sectors in part: a record within two sectors then shows only
+  // when both landed (its first byte lies in one, the file's new end in the other), but a longer
+  // one could lose a middle sector, so its body is made durable before its first byte is written.
+  bool ok = false;
+  if (sectors_spanned(at, bytes.size()) <= 2) {
+    ok = write_at(at, bytes) && os::sync_data(fd_);
+  } else {
+    const char first = bytes.front();
+    bytes.front() = dbf::kEndOfFile;  // what already stands there
+    ok = write_at(at, bytes) && os::sync_data(fd_) && write_at(at, std::string_view(&first, 1)) &&
+         os::sync_data(fd_);
+  }
   if (!ok) {
     last_failure_ = os::last_error_text();
     undo_append(at);

@@ -2,9 +2,8 @@
 // One table file opened in shared mode: reads and writes records in place, appends, flushes.
 // The header's record count is read from the file at every request, because other processes
 // append. An appended record is kept in memory until it is committed (flush, close, moving to
-// another record, locking or unlocking): its body is synced, it then becomes whole in one byte,
-// is synced again, and only then counted in the header, so no reader ever sees it half-written,
-// not even after a power loss (see commit()).
+// another record, locking or unlocking): it is written in one write, synced, and only then counted
+// in the header, so no reader ever sees it half-written (see commit()).
 // A closed table can be parked: its descriptor and parsed layout are kept, without any lock or
 // the shared-open marker, so that opening the same file again costs a check instead of a parse.
 

@@ -58,6 +58,16 @@ struct Process {
   std::vector<std::string> errors;
 };
 
+// A table whose records cross several disk sectors: five fields of the widest kind.
+const std::string kWideTable = "WIDE.DBF";
+constexpr int kWideFields = 5;
+
+std::vector<dbf::FieldSpec> wide_fields() {
+  std::vector<dbf::FieldSpec> specs;
+  for (int i = 1; i <= kWideFields; ++i) specs.push_back({"F" + std::to_string(i), dbf::kMaxCharacterWidth});
+  return specs;
+}
+
 // The message the run sends as its `n`th: long enough that a record crosses sector boundaries.
 FieldValues message(int writer, int n) {
   const std::string id = "W" + std::to_string(writer) + "-" + std::to_string(n);
@@ -65,16 +75,38 @@ FieldValues message(int writer, int n) {
           {"QV_R1", "Writer" + std::to_string(writer)},
           {"QV_R2", "Reader"},
           {"QV_R3", id + " " + std::string(200, static_cast<char>('a' + n % 26))},
-          {"QV_R4", std::to_string(n)},
-          {"QV_R5", "FALSE"}};
+          {"QV_R5", "FALSE"},
+          {"QV_R4", std::to_string(n)}};
 }
 
-std::string key_of(const FieldValues& m) { return m[3].second; }
+// What tells one record from another: a message's data, a wide record's first field.
+std::size_t key_field(const FieldValues& m) { return m.size() > kWideFields ? 3 : 0; }
+std::string key_of(const FieldValues& m) { return m[key_field(m)].second; }
 
 struct SentRun {
-  std::vector<FieldValues> sent;         // in send order
+  std::string table = kMessageTable;
+  std::vector<FieldValues> sent;         // in send order; the last field holds the send's number
   std::vector<std::size_t> acknowledged; // journal size when each send returned
 };
+
+FieldValues wide_record(int n) {
+  FieldValues fields;
+  for (int i = 1; i < kWideFields; ++i)
+    fields.emplace_back(i == 1 ? "F1" : i == 2 ? "F2" : i == 3 ? "F3" : "F4",
+                        "R" + std::to_string(n) + "." + std::to_string(i) + std::string(240, static_cast<char>('a' + (n + i) % 26)));
+  fields.emplace_back("F5", std::to_string(n));
+  return fields;
+}
+
+// Appended as a program appends to a table of its own: a blank record, its fields, a flush.
+bool append_wide(Process& p, const FieldValues& fields) {
+  TableLayer& tables = p.rt.service<TableLayer>();
+  if (!tables.append_blank(p.rt)) return false;
+  for (const auto& [name, text] : fields) tables.write_field(p.rt, name, text);
+  const bool ok = tables.flush();
+  tables.unlock();
+  return ok;
+}
 
 bool send(Process& p, const FieldValues& fields) {
   open_exchange_table(p.rt, kMessageTable);
@@ -97,7 +129,8 @@ class PowerLoss : public testing::Test {
     std::tm t{};
     localtime_r(&now, &t);
     for (const auto& [file, fields] : {std::pair{std::string(et::kDirectoryFile), et::directory_fields()},
-                                       std::pair{kMessageTable, et::message_fields()}})
+                                       std::pair{kMessageTable, et::message_fields()},
+                                       std::pair{kWideTable, wide_fields()}})
       ASSERT_TRUE(os::create_new_file(folder.file(file), dbf::empty_table(fields, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
                                       problem))
           << problem;
@@ -124,6 +157,26 @@ class PowerLoss : public testing::Test {
     return r;
   }
 
+  // One program appends `records` wide records to a table it keeps open.
+  SentRun append_wide_records(int records) {
+    Process writer(folder.path().string());
+    TableLayer& tables = writer.rt.service<TableLayer>();
+    tables.select_free_area();
+    EXPECT_TRUE(tables.open_shared(writer.rt, folder.file(kWideTable)));
+    FileJournal& journal = FileJournal::of_this_process();
+    journal.start(folder.path().string());
+    SentRun r;
+    r.table = kWideTable;
+    for (int n = 0; n < records; ++n) {
+      r.sent.push_back(wide_record(n));
+      EXPECT_TRUE(append_wide(writer, r.sent.back())) << n;
+      r.acknowledged.push_back(journal.size());
+    }
+    tables.close_all();
+    journal.stop();
+    return r;
+  }
+
   // Opens a crash state in a folder of its own and checks it; the state's files are written there.
   void check(const CrashState& state, const SentRun& r, const std::string& where) {
     std::filesystem::create_directories(where);
@@ -140,29 +193,44 @@ class PowerLoss : public testing::Test {
     Process after(where);
     TableLayer& tables = after.rt.service<TableLayer>();
     tables.select_free_area();
-    ASSERT_TRUE(tables.open_shared(after.rt, where + "/" + kMessageTable)) << context;
+    ASSERT_TRUE(tables.open_shared(after.rt, where + "/" + r.table)) << context;
     std::set<std::string> seen;
     const std::int64_t count = tables.record_count();
+    const FieldValues& shape = r.sent.front();
     for (std::int64_t n = 1; n <= count; ++n) {
       ASSERT_TRUE(tables.go_to(n)) << context;
-      const std::vector<std::string> f =
-          tables.read_fields(after.rt, {"OP_CODE", "QV_R1", "QV_R2", "QV_R3", "QV_R4", "QV_R5"});
-      const std::string key(trim(f[3]));
-      ASSERT_TRUE(sent.contains(key)) << context << ": record " << n << " is no message sent: " << f[3];
-      const FieldValues& m = r.sent[static_cast<std::size_t>(std::stoi(std::string(trim(f[4]))))];
+      std::vector<std::string> f;
+      for (const auto& field : shape) f.emplace_back(trim(tables.read_field(after.rt, field.first)));
+      const std::string& number = f.back();
+      ASSERT_FALSE(number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+          << context << ": record " << n << " is no record written";
+      ASSERT_LT(std::stoul(number), r.sent.size()) << context;
+      const FieldValues& m = r.sent[std::stoul(number)];
       for (std::size_t i = 0; i < f.size(); ++i)
-        ASSERT_EQ(std::string(trim(f[i])), m[i].second) << context << ": record " << n << " is not whole";
-      ASSERT_TRUE(seen.insert(key).second) << context << ": " << key << " twice";
+        ASSERT_EQ(f[i], m[i].second) << context << ": record " << n << " is not whole";
+      ASSERT_TRUE(sent.contains(key_of(m)));
+      ASSERT_TRUE(seen.insert(key_of(m)).second) << context << ": record " << n << " twice";
     }
     for (const std::string& key : must) ASSERT_TRUE(seen.contains(key)) << context << ": acknowledged " << key << " lost";
     tables.close_all();
     // The table takes appends again, after the records the power loss left.
-    ASSERT_TRUE(send(after, message(9, 0))) << context;
+    const FieldValues probe = r.table == kMessageTable ? message(9, 0) : wide_record(0);
     tables.select_free_area();
-    ASSERT_TRUE(tables.open_shared(after.rt, where + "/" + kMessageTable)) << context;
+    ASSERT_TRUE(tables.open_shared(after.rt, where + "/" + r.table)) << context;
+    if (r.table == kMessageTable) {
+      tables.close_all();
+      ASSERT_TRUE(send(after, probe)) << context;
+    } else {
+      ASSERT_TRUE(append_wide(after, probe)) << context;
+      tables.close_all();
+    }
+    tables.select_free_area();
+    ASSERT_TRUE(tables.open_shared(after.rt, where + "/" + r.table)) << context;
     ASSERT_EQ(tables.record_count(), count + 1) << context;
     ASSERT_TRUE(tables.go_to(count + 1));
-    EXPECT_EQ(std::string(trim(tables.read_field(after.rt, "QV_R3"))), key_of(message(9, 0))) << context;
+    EXPECT_EQ(std::string(trim(tables.read_field(after.rt, probe[key_field(probe)].first))),
+              key_of(probe))
+        << context;
     tables.close_all();
     EXPECT_TRUE(after.errors.empty()) << context << ": " << after.errors.front();
   }
@@ -180,7 +248,7 @@ class PowerLoss : public testing::Test {
         Process counter(where);
         TableLayer& tables = counter.rt.service<TableLayer>();
         tables.select_free_area();
-        if (tables.open_shared(counter.rt, where + "/" + kMessageTable)) sample.emplace_back(where, tables.record_count());
+        if (tables.open_shared(counter.rt, where + "/" + r.table)) sample.emplace_back(where + "/" + r.table, tables.record_count());
         tables.close_all();
       } else {
         std::filesystem::remove_all(where);
@@ -190,7 +258,7 @@ class PowerLoss : public testing::Test {
     EXPECT_GE(states, 1000);
     std::string script =
         "import sys\nfrom dbfread import DBF\nfor d in sys.argv[1:]:\n"
-        "    t = DBF(d + '/QV2.DBF', load=True, ignore_missing_memofile=True)\n"
+        "    t = DBF(d, load=True, ignore_missing_memofile=True)\n"
         "    print(len(t.records) + len(t.deleted))\n";
     std::string command = kPython + " -c \"" + script + "\"";
     for (const auto& [where, count] : sample) command += " " + where;
@@ -213,6 +281,12 @@ class PowerLoss : public testing::Test {
 TEST_F(PowerLoss, OneWriterLosesNoAcknowledgedMessage) {
   const SentRun r = send_all(1, 200);
   check_every_state(r, 1);
+}
+
+// Records longer than two sectors, which a disk could land without their middle.
+TEST_F(PowerLoss, RecordsAcrossManySectorsAreNeverHalfVisible) {
+  const SentRun r = append_wide_records(100);
+  check_every_state(r, 5);
 }
 
 TEST_F(PowerLoss, FourWritersAndMarksLoseNoAcknowledgedMessage) {

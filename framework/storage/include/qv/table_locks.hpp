@@ -34,11 +34,11 @@
 // overlap another held by the same open: there a file lock asked for while this open still holds
 // record locks is refused, where Linux converts them.
 //
-// Appends (TableFile::commit) hold the append byte or the file lock throughout. A record's body
-// is written and synced first; it then becomes whole in one byte (its first, written over the
-// old end-of-file byte), is synced again, and only then counted in the header. A disk may land
-// unsynced writes in any order, so only this order makes a first byte after a power loss mean a
-// whole body. Readers count by the header, so a message is visible to them only
+// Appends (TableFile::commit) hold the append byte or the file lock throughout. A record is
+// written in one write (over the old end-of-file byte, with a new one after it), is then synced,
+// and only then counted in the header. (A record longer than two disk sectors is written with the
+// old end-of-file byte kept and synced, then given its first byte and synced again: a power loss
+// could otherwise land its ends without its middle.) Readers count by the header, so a message is visible to them only
 // once durable. A whole record past the count while nobody holds the append byte was left by an
 // appender that died between its sync and its count: openers and the next appender count it, as
 // a reader that reads to the end-of-file byte already does.
