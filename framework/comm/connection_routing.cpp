@@ -3,6 +3,7 @@
 #include "qv/exchange_table_fields.hpp"
 #include "qv/exchange_tables.hpp"
 #include "qv/runtime.hpp"
+#include "qv/server_liveness.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
 
@@ -99,6 +100,8 @@ bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& pay
     return true;
   }
   if (socket_layer_took(rt, request, payload, *partners)) return true;
+  // Marked before its first record, so no partner can find the sender's connection before its mark.
+  hold_server_liveness(rt, rt.active_server_record()[server::kName].text());
   open_exchange_table(rt, kMessageFile);
   TableLayer& tables = rt.service<TableLayer>();
   bool all_appended = true;

@@ -3,6 +3,7 @@
 #include "qv/exchange_tables.hpp"
 #include "qv/function_registry.hpp"
 #include "qv/runtime.hpp"
+#include "qv/server_liveness.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
 
@@ -25,6 +26,7 @@ Value qv_cvfile(Runtime& rt, Args) {
 }
 
 void enter_server(Runtime& rt, const std::string& name, const std::string& type, const std::string& eigenvalue) {
+  hold_server_liveness(rt, name);
   open_exchange_table(rt, exchange_tables::kDirectoryFile);
   append_exchange_record(rt, {{"QV_F1", name}, {"QV_F2", type}, {"QV_F3", eigenvalue}});
   close_exchange_table(rt);

@@ -26,16 +26,16 @@ Today today() {
   return {t.tm_year + kTmYearBase, t.tm_mon + 1, t.tm_mday};
 }
 
+using os::file_size;
+using os::read_at;
+
+}  // namespace
+
 std::string native_path(std::string_view path) {
   std::string p(path);
   std::replace(p.begin(), p.end(), '\\', '/');
   return p;
 }
-
-using os::file_size;
-using os::read_at;
-
-}  // namespace
 
 std::string TableFile::alias_of(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");

@@ -21,6 +21,9 @@
 
 namespace qv {
 
+// A table's path as the system takes it: either separator is accepted in scripts.
+std::string native_path(std::string_view path);
+
 class TableFile {
  public:
   struct Opened {

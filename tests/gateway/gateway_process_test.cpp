@@ -40,7 +40,8 @@ const char* const kLoopback = "127.0.0.1";
 // A folder with the exchange tables and a "VETOPATH.TXT" naming them; programs run inside it.
 class Site {
  public:
-  Site() {
+  // `base`: where the folder is made, when not in the system's temporary folder.
+  explicit Site(const std::filesystem::path& base = {}) : dir_(base) {
     const std::string tables = dir_.file("tables");
     std::filesystem::create_directory(tables);
     const Spawned made = spawn_captured(QVTABLES, {"create", tables}, dir_.file("made.out"), dir_.file("made.err"));
@@ -127,7 +128,9 @@ sockaddr_in loopback(std::uint16_t port) {
 
 class Listener {
  public:
-  Listener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // A receive buffer size, when given, is what the accepted connections start with.
+  explicit Listener(int receive_buffer = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receive_buffer > 0) ::setsockopt(fd_.get(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in a = loopback(0);
     ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(fd_.get(), SOMAXCONN);
@@ -686,6 +689,33 @@ TEST(GatewayBounds, FailingAcceptsAreRetriedAfterAPauseAndToldOnce) {
   EXPECT_EQ(gateway.terminate(), 0) << gateway.errors();
 }
 
+// A peer that reads nothing holds the gateway to 1 MiB for it, counted with what the kernel's
+// send queue holds: past that the connection fails, and the peer finds no more than that waiting.
+// The folder lies in memory, where a record's sync costs nothing: the program writes 1 MiB of
+// records quickly.
+TEST(GatewayBounds, APeerThatReadsNothingIsBoundedWithWhatTheKernelHolds) {
+  constexpr std::size_t kBound = 1024 * 1024;
+  constexpr int kSmallReceiveBuffer = 32 * 1024;
+  Site site("/dev/shm");
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener stuck(kSmallReceiveBuffer);
+  const std::string block(250, 'b');
+  Process client(site, "client", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, stuck.port(), block, "4600", "stream"});
+  Fd peer = stuck.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_EQ(client.status(), 0) << client.errors();
+  EXPECT_EQ(client.output().find("back"), std::string::npos) << client.output();
+  EXPECT_TRUE(gateway.logs("the peer is not reading")) << gateway.errors();
+  const std::string waiting = read_bytes_for(peer, std::chrono::milliseconds(500));
+  // What the peer's own small receive buffer held besides.
+  constexpr std::size_t kPeerSide = 256 * 1024;
+  EXPECT_LE(waiting.size(), kBound + kPeerSide);
+  EXPECT_GT(waiting.size(), std::size_t{0});
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
 // A connection that failed tells its program once; the sends that were on their way say nothing
 // more.
 TEST(GatewayBounds, AFailedConnectionTellsItsProgramOnce) {
@@ -744,6 +774,34 @@ TEST(GatewayRestarts, ARestartedGatewayTellsEveryOwnerItsConnectionIsGone) {
   EXPECT_EQ(third.terminate(), 0);
 }
 
+// A program killed while it listens and serves a client leaves nothing open in the gateway: the
+// client is closed, and the program started again listens on the same port.
+TEST(GatewayRestarts, AKilledOwnersListenerAndClientsAreClosed) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site);
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  const std::string port = closed_port();
+  Fd client;
+  {
+    Process killed(site, "killed", QVRUN, {kScripts + "/tcp_server.prg", "Hub", kLoopback, port, "-", "1"});
+    ASSERT_TRUE(killed.shows("veto SOCKET_LISTENING\n")) << killed.output() << killed.errors();
+    client = connect_to(port);
+    ASSERT_TRUE(killed.shows("THERE ARE CONNECTION")) << killed.output();
+    killed.kill();
+  }
+  EXPECT_TRUE(gateway.logs("[Hub] the server's process has ended: closing its 2 connections")) << gateway.errors();
+  EXPECT_EQ(read_bytes(client, 1), "");
+
+  Process again(site, "again", QVRUN, {kScripts + "/tcp_server.prg", "Hub", kLoopback, port, "-", "1"});
+  ASSERT_TRUE(again.shows("veto SOCKET_LISTENING\n")) << again.output() << again.errors();
+  const Fd next = connect_to(port);
+  ASSERT_TRUE(write_all(next, "hello"));
+  EXPECT_EQ(read_bytes(next, 5), "hello");
+  EXPECT_EQ(again.errors().find("in use"), std::string::npos) << again.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
 // Numbered tokens, so that a gap shows where it is.
 std::string numbered_tokens(int count) {
   std::string bytes;
@@ -790,6 +848,34 @@ TEST(GatewayNoHoles, AStreamGoesOnWithoutAGapAfterTheFolderWasFull) {
   EXPECT_TRUE(back == tokens.substr(4096)) << "a gap or a change in the stream";
   peer.reset();
   EXPECT_EQ(echoing.status(), 0) << echoing.errors();
+  EXPECT_EQ(gateway.terminate(), 0);
+}
+
+// A folder that stays full past the hold limit: the connection is closed rather than read on
+// with a gap, and its program hears why once the folder takes records again.
+TEST(GatewayNoHoles, AFolderFullPastTheHoldLimitClosesTheConnectionAndTellsItsProgram) {
+  Site site;
+  ASSERT_TRUE(site.made());
+  Process gateway = gateway_for(site, "gateway", {"--hold-limit", "1"});
+  ASSERT_TRUE(gateway.shows("ready\n"));
+  Listener streaming;
+  Process echoing(site, "echoing", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, streaming.port(), "-"});
+  Fd peer = streaming.accept_one();
+  ASSERT_GE(peer.get(), 0);
+  ASSERT_TRUE(echoing.shows("veto SOCKET_CONNECTED\n"));
+  const auto table_size = static_cast<rlim_t>(std::filesystem::file_size(site.tables() + "/QV2.DBF"));
+  const rlimit full{table_size, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &full, nullptr), 0);
+  ASSERT_TRUE(write_all(peer, "never delivered"));
+  EXPECT_TRUE(gateway.logs("the folder took no records for 1 s; the connection was closed")) << gateway.errors();
+  EXPECT_EQ(read_bytes(peer, 1), "");  // closed, nothing echoed
+  const rlimit freed{RLIM_INFINITY, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &freed, nullptr), 0);
+  ASSERT_EQ(echoing.status(), 0) << echoing.errors();
+  EXPECT_NE(echoing.output().find("the folder took no records for 1 s; the connection was closed\nveto SOCKET_ERROR\n"),
+            std::string::npos)
+      << echoing.output();
+  EXPECT_EQ(echoing.output().find("never delivered"), std::string::npos) << echoing.output();
   EXPECT_EQ(gateway.terminate(), 0);
 }
 

@@ -14,9 +14,11 @@ namespace qv::test {
 class TempDir {
  public:
   // Like mkdtemp: a new folder under a random name, tried again when the name is taken.
-  TempDir() {
+  TempDir() : TempDir(std::filesystem::path()) {}
+  // Under `base` instead, when it is a folder (a memory file system, say).
+  explicit TempDir(std::filesystem::path base) {
     std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (base.empty() || !std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
     std::random_device seed;
     std::mt19937_64 names(seed());
     for (int attempt = 0; attempt < kAttempts && !ec; ++attempt) {

@@ -48,10 +48,9 @@ constexpr std::size_t kMaxClientsPerBind = 256;
 constexpr auto kFirstAcceptPause = std::chrono::milliseconds(10);
 constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
 // A read whose records the folder refuses is tried again after this pause, doubled up to the
-// longest, for at most kLongestHold; then its connection is closed.
+// longest, for at most the hold limit; then its connection is closed.
 constexpr auto kFirstAppendPause = std::chrono::milliseconds(10);
 constexpr auto kLongestAppendPause = std::chrono::milliseconds(1000);
-constexpr auto kLongestHold = std::chrono::seconds(30);
 // An idle pass waits this long for the network before it reads the table again.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
 // After this long without work the gateway looks at the table less often.
@@ -59,6 +58,9 @@ constexpr auto kSettling = std::chrono::milliseconds(200);
 constexpr auto kDeepIdleWait = std::chrono::milliseconds(3);
 // A waiting gateway still reads the table this often, whatever the folder's file system reports.
 constexpr auto kLongestIdle = std::chrono::milliseconds(100);
+// How often the owners' processes are looked for. An owner is taken for dead when two looks in a
+// row miss it, so a mark being taken at the moment of a look does not end its connections.
+constexpr auto kLivenessInterval = std::chrono::milliseconds(500);
 
 constexpr std::size_t kBlockWidth = exchange_tables::kDataWidth;
 
@@ -95,6 +97,7 @@ void Gateway::serve(const std::string& folder) {
     if (!ec) on_signal(number);
   });
   message_table_ = std::filesystem::path(folder) / exchange_tables::kMessageFile;
+  liveness_.emplace((std::filesystem::path(folder) / exchange_tables::kDirectoryFile).string());
   declare(folder);
   end_previous_connections();
   qv_fireon(rt_);
@@ -233,6 +236,7 @@ void Gateway::on_tick() {
     ready_ << kReadyLine << std::endl;
   }
   forget_disconnected();
+  close_links_of_dead_owners();
   settle_owed_notices();
   const std::int64_t position = rt_.active_server_record()[server::kReadPosition].integer();
   const bool table_moved = position != last_position_;
@@ -243,6 +247,35 @@ void Gateway::on_tick() {
     stop_everything();
     call(rt_, "QV_SHUTDOWN");
   }
+}
+
+// A server that died cannot close what it opened: its listeners and connections, and the
+// clients accepted for it, are closed here, so a restarted program can listen on the same port.
+// Its connect requests are marked, so a later gateway does not report them either; nobody is
+// told, as nobody is left to hear it.
+void Gateway::close_links_of_dead_owners() {
+  const auto now = std::chrono::steady_clock::now();
+  if (links_.empty() || now - liveness_checked_ < kLivenessInterval) return;
+  liveness_checked_ = now;
+  std::map<std::string, std::string> owners;  // by lookup key: the name as the owner wrote it
+  for (const auto& [number, link] : links_) owners.emplace(lookup_key(link->server), link->server);
+  std::set<std::string> missing;
+  for (const auto& [key, name] : owners) {
+    if (liveness_->alive(name)) continue;
+    missing.insert(key);
+    if (!missing_owners_.contains(key)) continue;
+    std::vector<LinkRef> owned;
+    for (const auto& [number, link] : links_)
+      if (lookup_key(link->server) == key) owned.push_back(link);
+    log_.line(name, "the server's process has ended: closing its " + std::to_string(owned.size()) + " connections");
+    for (const LinkRef& link : owned) {
+      close_network(link);
+      writer_.mark_consumed(link->number);
+      drop_from_open_connections(link->number);
+      forget(link->number);
+    }
+  }
+  missing_owners_ = std::move(missing);
 }
 
 void Gateway::take_data_block(const LinkRef& link, std::string block) {
@@ -573,7 +606,7 @@ void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) 
   } else {
     link->append_backoff = std::min(link->append_backoff * 2, kLongestAppendPause);
   }
-  if (now - link->held_since > kLongestHold) return give_up_delivery(link);
+  if (now - link->held_since > settings_.hold_limit) return give_up_delivery(link);
   link->append_pause.emplace(io_, link->append_backoff);
   // Held weakly, as the accept pause is.
   link->append_pause->async_wait([this, weak = std::weak_ptr(link)](const std::error_code& ec) {
@@ -587,7 +620,7 @@ void Gateway::deliver(const LinkRef& link, std::vector<OutgoingRecord> records) 
 // hears why as soon as the folder takes records again.
 void Gateway::give_up_delivery(const LinkRef& link) {
   const std::string why = "receive " + link->peer + ": the folder took no records for " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLongestHold).count()) +
+                          std::to_string(settings_.hold_limit.count()) +
                           " s; the connection was closed";
   log_.line(link->server, "closing connection " + std::to_string(link->number) + ": " + why);
   link->held_back.clear();
@@ -657,10 +690,14 @@ void Gateway::peer_gone(const LinkRef& link) {
 // Ends a connection the gateway opened: the disconnect record, then it is gone here too.
 void Gateway::disconnect(const LinkRef& link) {
   writer_.append({{RecordKind::Disconnect, link->server, link->number, {}}});
+  drop_from_open_connections(link->number);
+  forget(link->number);
+}
+
+void Gateway::drop_from_open_connections(std::int64_t number) {
   if (const ArrayRef& list = rt_.server_record(server_)->at(server::kOpenConnections).array())
     for (std::size_t i = list->size(); i >= 1; --i)
-      if (list->at(i).integer() == link->number) list->erase(i);
-  forget(link->number);
+      if (list->at(i).integer() == number) list->erase(i);
 }
 
 void Gateway::forget(std::int64_t number) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "gateway_link.hpp"
 #include "gateway_log.hpp"
 #include "gateway_rules.hpp"
+#include "qv/server_liveness.hpp"
 
 namespace qv {
 class Runtime;
@@ -42,6 +45,8 @@ inline constexpr std::string_view kRulesFile = "qvgateway.rules";
 
 inline constexpr std::size_t kDefaultMaxLinks = 2048;
 inline constexpr std::size_t kDefaultMaxLinksPerOwner = 512;
+// How long a read the folder refuses is held back and tried again before its connection closes.
+inline constexpr std::chrono::seconds kDefaultHoldLimit{30};
 
 struct GatewaySettings {
   std::filesystem::path rules_file;  // read again at SIGHUP
@@ -50,6 +55,7 @@ struct GatewaySettings {
   // Connections, listening ones and accepted clients included: in all, and of one server.
   std::size_t max_links = kDefaultMaxLinks;
   std::size_t max_links_per_owner = kDefaultMaxLinksPerOwner;
+  std::chrono::seconds hold_limit = kDefaultHoldLimit;
 };
 
 class Gateway {
@@ -74,6 +80,8 @@ class Gateway {
   // Whether the command's sender owns the link; a stranger is refused and told so.
   bool from_owner(const Link& link, const std::string& sender, std::string_view what);
   void on_tick();
+  // Closes what servers whose process has ended left open.
+  void close_links_of_dead_owners();
 
   void take_data_block(const LinkRef& link, std::string block);
   void forget_disconnected();
@@ -105,6 +113,8 @@ class Gateway {
   void peer_gone(const LinkRef& link);
   void disconnect(const LinkRef& link);
   void forget(std::int64_t number);
+  // Takes the number off the gateway server's own list of open connections.
+  void drop_from_open_connections(std::int64_t number);
 
   // Records to the link's server: the text as data blocks (if any), then the veto.
   void tell(const Link& link, std::string_view veto, std::string_view text = {});
@@ -129,6 +139,10 @@ class Gateway {
   std::filesystem::path message_table_;
   std::uintmax_t table_size_ = 0;
   std::chrono::steady_clock::time_point busy_at_{};
+  std::optional<LivenessProbe> liveness_;
+  std::chrono::steady_clock::time_point liveness_checked_{};
+  // Owners found without a process at the last look: closed when the next look agrees.
+  std::set<std::string> missing_owners_;
   bool announced_ = false;
   bool stopping_ = false;
 };

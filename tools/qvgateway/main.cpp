@@ -25,7 +25,7 @@ constexpr int kFailedRun = 1;
 constexpr int kUsageError = 2;
 
 constexpr const char* kHelp =
-    "usage: qvgateway [--rules FILE] [--max-links N] [--max-links-per-owner N] FOLDER\n"
+    "usage: qvgateway [--rules FILE] [--max-links N] [--max-links-per-owner N] [--hold-limit SECONDS] FOLDER\n"
     "       qvgateway --help | --version\n"
     "\n"
     "Serves the socket class of the servers that share the storage folder FOLDER: registers the\n"
@@ -47,6 +47,9 @@ constexpr const char* kHelp =
     "At most --max-links connections in all (default 2048) and --max-links-per-owner for one\n"
     "server (default 512), listening ones and accepted clients included; a connect request\n"
     "beyond them is refused with SOCKET_ERROR, a client beyond them is closed when accepted.\n"
+    "While the folder takes no records (a full disk), a connection stops reading its peer and its\n"
+    "records are tried again; after --hold-limit seconds of that (default 30) it is closed and\n"
+    "its server gets SOCKET_ERROR once the folder takes records again.\n"
     "Prints \"ready\" once it reads the message table; SIGTERM or SIGINT closes every socket\n"
     "and ends it with status 0.\n"
     "\n"
@@ -55,7 +58,7 @@ constexpr const char* kHelp =
 
 int usage_error(const std::string& problem) {
   std::cerr << "qvgateway: " << problem << "\n"
-            << "usage: qvgateway [--rules FILE] [--max-links N] [--max-links-per-owner N] FOLDER"
+            << "usage: qvgateway [--rules FILE] [--max-links N] [--max-links-per-owner N] [--hold-limit SECONDS] FOLDER"
                "   (qvgateway --help tells more)\n";
   return kUsageError;
 }
@@ -92,6 +95,10 @@ int main(int argc, char** argv) {
       const std::optional<std::size_t> n = count_of(args[++i]);
       if (!n) return usage_error(a + " takes a number from 1 up");
       (a == "--max-links" ? settings.max_links : settings.max_links_per_owner) = *n;
+    } else if (a == "--hold-limit" && has_value) {
+      const std::optional<std::size_t> n = count_of(args[++i]);
+      if (!n) return usage_error(a + " takes a number of seconds from 1 up");
+      settings.hold_limit = std::chrono::seconds(*n);
     } else if (!a.empty() && a.front() != '-') {
       folders.push_back(a);
     } else {

@@ -7,6 +7,13 @@
 // offsets. The bytes locked lie beyond any table's data, so they never overlap what readers and
 // writers touch (Windows locks are mandatory: a locked byte cannot be read through another open):
 //
+//   kLiveFirst .. kQueueFirst - 1     the servers' lives, in the directory table only: a process
+//   (0x3F000000 .. 0x3FFFEFFF)        holds a shared (read) lock on the byte of each server name it
+//                                     writes for, from its first record until it ends, through an
+//                                     open of its own (server_liveness.hpp). Nobody holding a
+//                                     name's byte means no process of that name is left. Names share
+//                                     a byte only by their hash: a dead server can then look alive,
+//                                     a live one never looks dead.
 //   kQueueFirst .. kQueueLast         the waiters' queue, one byte per age class: a process waiting
 //   (0x3FFFF000 .. 0x3FFFFFFD)        for a lock holds a shared (read) lock on the byte of its
 //                                     class, the milliseconds it has waited (the last class holds
@@ -41,7 +48,9 @@
 
 namespace qv {
 
+inline constexpr std::uint64_t kLiveFirst = 0x3F000000;
 inline constexpr std::uint64_t kQueueFirst = 0x3FFFF000;
+inline constexpr std::uint64_t kLiveSlots = kQueueFirst - kLiveFirst;
 inline constexpr std::uint64_t kQueueLast = 0x3FFFFFFD;
 inline constexpr std::uint64_t kAgeClasses = kQueueLast - kQueueFirst + 1;
 inline constexpr std::uint64_t kPriorityGap = 1000;  // milliseconds, a class per millisecond
