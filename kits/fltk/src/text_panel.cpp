@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "kit_window.hpp"
+
 // Last: Xlib's macros (None, Status, ...) must not meet the headers above.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -34,8 +36,6 @@ TextPanel* panel_of(Fl_Window& window) {
     if (auto* panel = dynamic_cast<TextPanel*>(window.child(i))) return panel;
   return nullptr;
 }
-
-Fl_Color fltk_colour(PanelColour c) { return fl_rgb_color(c.red, c.green, c.blue); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kit_window.hpp"
+
 namespace qv::win32 {
 
 namespace {
@@ -12,8 +14,6 @@ constexpr char kPanelClass[] = "QvTextPanel";
 // Above the IDs programs give their buttons.
 constexpr int kPanelId = 0x7E51;
 constexpr int kMargin = 6;
-
-COLORREF win32_colour(PanelColour c) { return RGB(c.red, c.green, c.blue); }
 
 std::string text_of(HWND window) {
   std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');

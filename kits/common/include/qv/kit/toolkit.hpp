@@ -16,11 +16,8 @@
 
 namespace qv::kit {
 
-struct Colour {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
+// {red, green, blue}, 0 to 255 each.
+using Colour = PanelColour;
 
 struct FrameStyle {
   bool minimize_box = true;
@@ -30,14 +27,9 @@ struct FrameStyle {
   bool title_bar = true;
 };
 
-// A window: its frame's place on the screen and the size of its client area, which the program
-// lays out in. A button: its place in the parent's client area and its size.
-struct Placement {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
+// In pixels. A window: its frame's place on the screen and the size of its client area, which the
+// program lays out in. A button: its place in the parent's client area and its size.
+using Placement = PanelArea;
 
 struct WindowSpec {
   std::string name;
