@@ -2,6 +2,7 @@
 
 #include "qv/function_registry.hpp"
 #include "qv/gui_kit.hpp"
+#include "qv/os_program.hpp"
 #include "qv/runtime.hpp"
 
 namespace qv {
@@ -27,7 +28,7 @@ Value erase_font_def(Runtime& rt, Args args) {
 
 Value exit_process(Runtime& rt, Args) { kit(rt).exit_process(0); }
 
-Value get_exe_file_name(Runtime& rt, Args) { return Value(kit(rt).exe_file_name()); }
+Value get_exe_file_name(Runtime&, Args) { return Value(os::own_program_path()); }
 
 }  // namespace
 

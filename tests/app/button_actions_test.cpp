@@ -100,7 +100,6 @@ class PanelRecordingKit final : public GuiKit {
   void release_hot_key(std::uintptr_t parent, std::int64_t id) override { rest_.release_hot_key(parent, id); }
   void erase_font(std::size_t index) override { rest_.erase_font(index); }
   std::vector<ControlEntry> control_table() const override { return rest_.control_table(); }
-  std::string exe_file_name() const override { return rest_.exe_file_name(); }
   void show_panel(std::uintptr_t parent, PanelArea area, std::string_view text) override {
     shown_.push_back({parent, area.left, area.top, area.width, area.height, std::string(text)});
   }

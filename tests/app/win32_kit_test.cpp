@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "kit_state.hpp"
+#include "qv/kit/kit_state.hpp"
 #include "qv/movie/movie_program.hpp"
 #include "qv/win32_gui.hpp"
 #include "test_runtime.hpp"
+#include "win32_toolkit.hpp"
 
 namespace qv::test {
 namespace {
@@ -163,15 +164,16 @@ TEST_F(Win32Kit, ControlTableHoldsButtonsAndFontsAndReleasesThem) {
     EXPECT_EQ(table[i].type, i % 2 == 0 ? "BUTTON" : "FONT") << i;
     EXPECT_EQ(table[i].parent, reinterpret_cast<std::uintptr_t>(window)) << i;
   }
-  win32::KitState& state = t.rt.service<win32::KitState>();
-  const HFONT caption_font = state.fonts.font(2);
+  kit::KitState& state = t.rt.service<kit::KitState>();
+  const win32::CaptionFonts& fonts = static_cast<const win32::Win32Toolkit&>(state.toolkit()).fonts();
+  const HFONT caption_font = fonts.font(2);
   LOGFONTA font{};
   ASSERT_EQ(::GetObjectA(caption_font, sizeof font, &font), static_cast<int>(sizeof font));
   EXPECT_STREQ(font.lfFaceName, "arial");
   EXPECT_EQ(font.lfWeight, FW_NORMAL);
   kit.erase_font(2);
   EXPECT_EQ(kit.control_table()[1].type, "");
-  EXPECT_EQ(state.fonts.font(2), static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+  EXPECT_EQ(fonts.font(2), static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
 
   if (!::RegisterHotKey(window, kHotKeyId, MOD_ALT, 'Q')) GTEST_SKIP() << "no hot keys here";
   state.controls.push_back({"HOTKEY", reinterpret_cast<std::uintptr_t>(window), kHotKeyId});

@@ -14,6 +14,7 @@
 #include "qv/error_record_value.hpp"
 #include "qv/gui_kit.hpp"
 #include "qv/network_error.hpp"
+#include "qv/os_program.hpp"
 #include "recording_gui_kit.hpp"
 #include "temp_dir.hpp"
 #include "test_runtime.hpp"
@@ -357,7 +358,7 @@ TEST_F(ErrorHandler, DetailSwitchAnswersItsFormerValue) {
 TEST_F(ErrorHandler, BlankLogPathSelectsTheProgramFolder) {
   const Value blank[] = {"   "};
   rt().call("_SETERRORLOGFILE", blank);
-  EXPECT_EQ(error_log_path(rt()), "/opt/movie/bin/ErrorLog.htm");
+  EXPECT_EQ(error_log_path(rt()), (std::filesystem::path(os::own_program_path()).parent_path() / "ErrorLog.htm").string());
   const Value other[] = {"/tmp/elsewhere.htm"};
   rt().call("_SETERRORLOGFILE", other);
   EXPECT_EQ(error_log_path(rt()), "/tmp/elsewhere.htm");

@@ -8,6 +8,7 @@
 #include "qv/error_handler.hpp"
 #include "qv/error_log.hpp"
 #include "qv/error_log_settings.hpp"
+#include "qv/gui_kit_operations.hpp"
 #include "qv/gui_kit.hpp"
 #include "qv/os_program.hpp"
 #include "recording_gui_kit.hpp"
@@ -148,20 +149,26 @@ const PathCase kPathCases[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, FilePathPart, ::testing::ValuesIn(kPathCases));
 
 TEST(DefaultLogPath, IsNextToTheProgramWithItsCaseKept) {
-  TestRuntime t;
-  auto kit = std::make_unique<RecordingGuiKit>();
-  kit->exe = "/home/Me/Apps/Movie";
-  t.rt.seams().gui.install(std::move(kit));
-  install_error_handler(t.rt);
-  EXPECT_EQ(error_log_path(t.rt), "/home/Me/Apps/ErrorLog.htm");
+  EXPECT_EQ(log_path_beside("/home/Me/Apps/Movie"), "/home/Me/Apps/ErrorLog.htm");
 }
 
-TEST(DefaultLogPath, FallbackKitReadsTheRunningProgram) {
+TEST(DefaultLogPath, ReadsTheRunningProgramWhateverTheKit) {
   TestRuntime t;
+  t.rt.seams().gui.install(std::make_unique<RecordingGuiKit>());
   install_error_handler(t.rt);
   const std::filesystem::path self = os::own_program_path();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(error_log_path(t.rt), (self.parent_path() / "ErrorLog.htm").string());
+}
+
+TEST(ProgramPath, GetExeFileNameIsTheRunningProgramWhateverTheKit) {
+  TestRuntime t;
+  t.rt.seams().gui.install(std::make_unique<RecordingGuiKit>());
+  register_gui_kit_operations(t.rt.functions());
+  const std::string path = t.rt.call("GETEXEFILENAME", {}).text();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path, os::own_program_path());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 
 struct StampCase {

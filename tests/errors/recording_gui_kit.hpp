@@ -28,12 +28,10 @@ class RecordingGuiKit final : public GuiKit {
   }
   void erase_font(std::size_t index) override { calls.push_back("erase_font " + std::to_string(index)); }
   std::vector<ControlEntry> control_table() const override { return controls; }
-  std::string exe_file_name() const override { return exe; }
 
   std::vector<Box> boxes;
   std::vector<std::string> calls;
   std::vector<ControlEntry> controls;
-  std::string exe = "/opt/movie/bin/movie";
 
  private:
   void end_process(int code) override { throw ProcessEnded{code}; }

@@ -59,7 +59,6 @@ class FuzzKit final : public qv::GuiKit {
   void release_hot_key(std::uintptr_t, std::int64_t) override {}
   void erase_font(std::size_t) override {}
   std::vector<qv::ControlEntry> control_table() const override { return {}; }
-  std::string exe_file_name() const override { return "fuzz"; }
 
  private:
   void end_process(int) override { throw ProgramEnded{}; }

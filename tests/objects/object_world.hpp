@@ -24,7 +24,6 @@ class EndingGuiKit final : public GuiKit {
   void release_hot_key(std::uintptr_t, std::int64_t) override {}
   void erase_font(std::size_t) override {}
   std::vector<ControlEntry> control_table() const override { return {}; }
-  std::string exe_file_name() const override { return {}; }
 
  private:
   void end_process(int code) override { throw ProcessEnded{code}; }

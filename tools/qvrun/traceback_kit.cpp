@@ -55,7 +55,6 @@ void TracebackKit::message_stop(std::string_view text, std::string_view title) {
 void TracebackKit::release_hot_key(std::uintptr_t parent, std::int64_t id) { boxes_->release_hot_key(parent, id); }
 void TracebackKit::erase_font(std::size_t index) { boxes_->erase_font(index); }
 std::vector<ControlEntry> TracebackKit::control_table() const { return boxes_->control_table(); }
-std::string TracebackKit::exe_file_name() const { return boxes_->exe_file_name(); }
 void TracebackKit::end_process(int code) { boxes_->exit_process(code); }
 
 }  // namespace qv::qvrun

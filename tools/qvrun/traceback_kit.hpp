@@ -24,7 +24,6 @@ class TracebackKit final : public GuiKit {
   void release_hot_key(std::uintptr_t parent, std::int64_t id) override;
   void erase_font(std::size_t index) override;
   std::vector<ControlEntry> control_table() const override;
-  std::string exe_file_name() const override;
 
  private:
   void end_process(int code) override;

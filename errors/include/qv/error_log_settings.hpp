@@ -19,8 +19,10 @@ struct ErrorLogSettings {
 
 // The part of a path before its last separator; "." when it has none.
 std::string file_path_part(std::string_view path);
-// The running program's directory joined with kErrorLogFileName.
-std::string default_log_path(Runtime& rt);
+// The folder of `program` (a program file's path) joined with kErrorLogFileName.
+std::string log_path_beside(std::string_view program);
+// The running program's folder joined with kErrorLogFileName.
+std::string default_log_path();
 // _SETERRORLOGFILE: an empty or blank text selects the default path.
 void set_error_log_file(Runtime& rt, std::string_view path);
 // The path in force.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "qv/os_program.hpp"
 
 namespace qv {
 
@@ -21,11 +20,7 @@ void StderrGuiKit::release_hot_key(std::uintptr_t, std::int64_t) {}
 void StderrGuiKit::erase_font(std::size_t) {}
 std::vector<ControlEntry> StderrGuiKit::control_table() const { return {}; }
 
-std::string StderrGuiKit::exe_file_name() const { return running_program_path(); }
-
 void StderrGuiKit::end_process(int code) { end_process_now(code); }
-
-std::string running_program_path() { return os::own_program_path(); }
 
 void end_process_now(int code) {
   // _Exit skips stdio's own flushing; a script's printed lines must still arrive.

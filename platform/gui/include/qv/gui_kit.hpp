@@ -50,8 +50,6 @@ class GuiKit {
   // Deletes the font of the control-table entry at `index` (1-based) and clears the entry.
   virtual void erase_font(std::size_t index) = 0;
   virtual std::vector<ControlEntry> control_table() const = 0;
-  // The full path of the running program file.
-  virtual std::string exe_file_name() const = 0;
   // Shows `text` wrapped and centred on a panel over `area` of the parent window, in place of a
   // picture; an empty text takes the panel away. A kit without windows shows nothing.
   virtual void show_panel(std::uintptr_t /*parent*/, PanelArea /*area*/, std::string_view /*text*/) {}

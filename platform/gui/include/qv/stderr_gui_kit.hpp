@@ -13,14 +13,11 @@ class StderrGuiKit final : public GuiKit {
   void release_hot_key(std::uintptr_t parent, std::int64_t id) override;
   void erase_font(std::size_t index) override;
   std::vector<ControlEntry> control_table() const override;
-  std::string exe_file_name() const override;
 
  private:
   void end_process(int code) override;
 };
 
-// The running program's path; "" when it cannot be found.
-std::string running_program_path();
 // Flushes the standard streams, then ends the process at once with `code`.
 [[noreturn]] void end_process_now(int code);
 
