@@ -101,7 +101,9 @@ TEST(BlockCodec, TrailingBlanksOfWhatAProgramSendsSurviveThePadding) {
     EXPECT_EQ(sent, c.sent);
     std::string field = sent;
     while (!field.empty() && field.back() == ' ') field.pop_back();
-    if (c.survives) EXPECT_EQ(decode_block(field), decode_block(c.bytes));
+    if (c.survives) {
+      EXPECT_EQ(decode_block(field), decode_block(c.bytes));
+    }
   }
 }
 
