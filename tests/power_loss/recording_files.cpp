@@ -1,8 +1,8 @@
-// The file layer's double: the production interface (qv/os_file.hpp) over POSIX calls, with every
-// write, cut and sync under the journal's folder entered in the journal. Linked into the power-loss
-// tests in place of the platform's own file.
+// The double of the file layer's changes (opening, writing, cutting, syncing; qv/os_file.hpp) over
+// POSIX calls, with every write, cut and sync under the journal's folder entered in the journal.
+// Linked into the power-loss tests in place of the platform's own file; reads are the real ones.
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,39 +108,6 @@ bool create_new_file(const std::string& path, std::string_view bytes, std::strin
 void close_file(FileHandle file) {
   FileJournal::of_this_process().closed(file);
   ::close(fd_of(file));
-}
-
-bool is_regular_file(FileHandle file) {
-  struct stat st {};
-  return ::fstat(fd_of(file), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-FileIdentity identity_of(FileHandle file) {
-  struct stat st {};
-  if (::fstat(fd_of(file), &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-FileIdentity identity_at(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-std::uint64_t file_size(FileHandle file) {
-  struct stat st {};
-  return ::fstat(fd_of(file), &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
-bool read_at(FileHandle file, std::uint64_t offset, char* into, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd_of(file), into + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool write_at(FileHandle file, std::uint64_t offset, std::string_view bytes) {
