@@ -1,0 +1,21 @@
+#pragma once
+// The commands of qvtables, one file each; main.cpp reads the command line and picks one.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qvtables {
+
+int create_tables(const std::string& dir);
+
+// Which records `list` prints.
+struct ListFilter {
+  bool pending_only = false;             // only records without the deletion mark
+  std::optional<std::string> addressee;  // only messages to a server whose name begins so
+  std::optional<std::uint64_t> last;     // only the last N of those that pass
+};
+int list_table(const std::string& path, const ListFilter& filter);
+
+int hold_exclusive(const std::string& path);
+
+}  // namespace qvtables
