@@ -1,5 +1,6 @@
 #pragma once
 // The commands of qvtables, one file each; main.cpp reads the command line and picks one.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ struct ListFilter {
 };
 int list_table(const std::string& path, const ListFilter& filter);
 
+// The figures of the folder, rates measured over `interval`; as JSON when `json`.
+int print_stats(const std::string& dir, bool json, std::chrono::milliseconds interval);
 int hold_exclusive(const std::string& path);
 
 }  // namespace qvtables

@@ -23,11 +23,19 @@ constexpr std::string_view kUsage =
     "                                  unmarked records; --to NAME: only messages to a server\n"
     "                                  whose name begins with NAME; --last N: only the last N\n"
     "                                  of those\n"
+    "       qvtables stats [--json] [--interval SECONDS] DIR\n"
+    "                                  the folder's figures: its servers, messages per second per\n"
+    "                                  sender and addressee (measured over the interval, 1 s by\n"
+    "                                  default), what waits unmarked for whom, the message table's\n"
+    "                                  locks, size and growth\n"
     "       qvtables --hold-exclusive FILE\n"
     "                                  hold FILE exclusively until standard input closes\n"
     "       qvtables --help | --version\n"
     "\n"
     "Exit status: 0 when done, 1 when the work failed, 2 when the command line is wrong.\n";
+
+constexpr double kLongestInterval = 3600;
+constexpr double kMillisPerSecond = 1000;
 
 int usage_error(const std::string& problem) {
   std::cerr << "qvtables: " << problem << "\n" << kUsage;
@@ -62,6 +70,29 @@ int list_command(const std::vector<std::string>& args) {
   return list_table(files.front(), filter);
 }
 
+int stats_command(const std::vector<std::string>& args) {
+  bool json = false;
+  double seconds = 1;
+  std::vector<std::string> dirs;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      json = true;
+    } else if (args[i] == "--interval") {
+      if (i + 1 == args.size()) return usage_error("--interval needs a value");
+      const std::string& value = args[++i];
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (error != std::errc() || end != value.data() + value.size() || seconds < 0 || seconds > kLongestInterval)
+        return usage_error("--interval needs seconds from 0 to " + std::to_string(static_cast<int>(kLongestInterval)));
+    } else if (args[i].rfind("--", 0) == 0) {
+      return usage_error("unknown option " + args[i]);
+    } else {
+      dirs.push_back(args[i]);
+    }
+  }
+  if (dirs.size() != 1) return usage_error("stats takes one folder");
+  return print_stats(dirs.front(), json, std::chrono::milliseconds(static_cast<std::int64_t>(seconds * kMillisPerSecond)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +108,7 @@ int main(int argc, char** argv) {
     return kDone;
   }
   if (command == "list") return list_command(args);
+  if (command == "stats") return stats_command(args);
   if (command != "create" && command != "--hold-exclusive") return usage_error("unknown command " + command);
   if (args.size() != 2) return usage_error(command + " takes one " + (command == "create" ? "folder" : "file"));
   if (command == "create") return create_tables(args[1]);
