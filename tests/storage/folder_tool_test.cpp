@@ -1,0 +1,163 @@
+// The operator's commands of qvtables on a folder made by the test: the figures of `stats`
+// against what the test wrote and what a live pair does.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "qv/table_layer.hpp"
+#include "table_test_support.hpp"
+
+namespace qv::test {
+namespace {
+
+struct Row {
+  bool marked;
+  std::vector<std::string> values;  // in field order
+};
+
+const std::vector<std::string> kMessageFields = {"OP_CODE", "QV_R1", "QV_R2", "QV_R3", "QV_R4", "QV_R5"};
+const std::vector<std::string> kDirectoryFields = {"QV_F1", "QV_F2", "QV_F3"};
+
+int run_tool(const std::vector<std::string>& args, const TableDir& dir, std::string& out, std::string& err) {
+  const Spawned p = spawn_captured(QV_TABLES_TOOL, args, dir.file("tool.out"), dir.file("tool.err"));
+  const int status = wait_status(p.pid);
+  out = read_file(p.out_path);
+  err = read_file(p.err_path);
+  return status;
+}
+
+// Appends rows through the table layer, under its locks, as the runtime does.
+void append_rows(const std::string& path, const std::vector<std::string>& fields, const std::vector<Row>& rows) {
+  TableRuntime t;
+  TableLayer& tables = t.tables();
+  tables.select_free_area();
+  ASSERT_TRUE(tables.open_shared(t.rt, path));
+  ASSERT_TRUE(tables.file_lock());
+  for (const Row& r : rows) {
+    ASSERT_TRUE(tables.append_blank(t.rt));
+    for (std::size_t i = 0; i < r.values.size(); ++i) ASSERT_TRUE(tables.write_field(t.rt, fields[i], r.values[i]));
+    if (r.marked) {
+      ASSERT_TRUE(tables.mark_deleted());
+    }
+  }
+  ASSERT_TRUE(tables.flush_all());
+  tables.close_all();
+}
+
+// The JSON that stats printed, flattened by python into "path value" lines.
+std::map<std::string, std::string> flattened(const std::string& json, const TableDir& dir) {
+  write_file(dir.file("flat.py"),
+             "import json, sys\n"
+             "def walk(p, v):\n"
+             "    if isinstance(v, dict):\n"
+             "        for k in v: walk(p + '/' + k, v[k])\n"
+             "    elif isinstance(v, list):\n"
+             "        for i, x in enumerate(v): walk(p + '/' + str(i), x)\n"
+             "    else: print(p, json.dumps(v))\n"
+             "walk('', json.load(open(sys.argv[1])))\n");
+  write_file(dir.file("stats.json"), json);
+  const Spawned py = spawn_captured(QV_SYSTEM_PYTHON, {dir.file("flat.py"), dir.file("stats.json")}, dir.file("flat.out"),
+                                    dir.file("flat.err"));
+  EXPECT_EQ(wait_status(py.pid), 0) << read_file(py.err_path) << json;
+  std::map<std::string, std::string> values;
+  std::istringstream lines(read_file(py.out_path));
+  for (std::string line; std::getline(lines, line);) values[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
+  return values;
+}
+
+class FolderTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string out, err;
+    ASSERT_EQ(run_tool({"create", folder()}, dir, out, err), 0) << err;
+  }
+  std::string folder() const { return dir.file("talk"); }
+  std::string messages() const { return folder() + "/QV2.DBF"; }
+  std::string directory() const { return folder() + "/QV1.DBF"; }
+  TableDir dir;
+};
+
+TEST_F(FolderTool, StatsShowsServersBacklogsAndLocksOfTheFolder) {
+  append_rows(directory(), kDirectoryFields, {{false, {"Echo", "Slave", "P1"}}, {true, {"Client", "Master", "C1"}}});
+  append_rows(messages(), kMessageFields,
+              {{true, {"1", "Client", "Master", "C1", "Echo", "TRUE"}},
+               {true, {"3", "Client", "Echo", "one", "1"}},
+               {false, {"3", "Client", "Echo", "two", "1"}},
+               {false, {"1", "Probe", "Master", "C1", "Worker", "FALSE"}},
+               {false, {"3", "Echo", "Client", "back", "1"}},
+               {false, {"2", "Client", "echo", "Ping", "1"}}});
+  // Another process holds record 5's lock and has the table open.
+  Peer peer(helper_command());
+  ASSERT_EQ(peer.ask("open " + messages()), "ok");
+  ASSERT_EQ(peer.ask("goto 5"), "true");
+  ASSERT_EQ(peer.ask("rlock"), "true");
+
+  std::string out, err;
+  ASSERT_EQ(run_tool({"stats", "--json", "--interval", "0", folder()}, dir, out, err), 0) << err;
+  const std::map<std::string, std::string> f = flattened(out, dir);
+  const std::map<std::string, std::string> expected = {
+      {"/folder", "\"" + folder() + "\""},
+      {"/servers/0/name", "\"Echo\""},
+      {"/servers/0/type", "\"Slave\""},
+      {"/servers/0/marked", "false"},
+      {"/servers/1/name", "\"Client\""},
+      {"/servers/1/marked", "true"},
+      {"/messages/records", "6"},
+      {"/messages/unmarked", "4"},
+      {"/messages/size_bytes", std::to_string(std::filesystem::file_size(messages()))},
+      {"/waiting/ECHO/unmarked", "2"},
+      {"/waiting/ECHO/oldest_record", "3"},
+      {"/waiting/ECHO/records_since_oldest", "3"},
+      {"/waiting/ECHO/age_is_lower_bound", "true"},
+      {"/waiting/WORKER/unmarked", "1"},
+      {"/waiting/WORKER/oldest_record", "4"},
+      {"/waiting/CLIENT/unmarked", "1"},
+      {"/locks/open", "true"},
+      {"/locks/held_exclusively", "false"},
+      {"/locks/file_lock", "false"},
+      {"/locks/record_locks/0", "5"},
+      {"/locks/waiters", "0"},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(f.contains(key) ? f.at(key) : "<missing>", value) << key;
+  EXPECT_FALSE(f.contains("/waiting/ECHO2")) << out;
+  EXPECT_FALSE(f.contains("/locks/record_locks/1")) << out;
+
+  // The same process holding the whole table instead.
+  ASSERT_EQ(peer.ask("unlock"), "ok");
+  ASSERT_EQ(peer.ask("flock"), "true");
+  ASSERT_EQ(run_tool({"stats", "--json", "--interval", "0", folder()}, dir, out, err), 0) << err;
+  const std::map<std::string, std::string> held = flattened(out, dir);
+  EXPECT_EQ(held.at("/locks/file_lock"), "true");
+  EXPECT_FALSE(held.contains("/locks/record_locks/0"));
+  ASSERT_EQ(peer.ask("close"), "ok");
+  ASSERT_EQ(run_tool({"stats", "--json", "--interval", "0", folder()}, dir, out, err), 0) << err;
+  EXPECT_EQ(flattened(out, dir).at("/locks/open"), "false");
+}
+
+TEST_F(FolderTool, StatsMeasuresTheRatesOfALivePair) {
+  const std::string scripts = EXCHANGE_SCRIPTS;
+  Peer reader({QVRUN, scripts + "/arrivals.prg", folder(), "Reader", "150", "ends"});
+  ASSERT_EQ(reader.line(), "ready");
+  Peer writer({QVRUN, scripts + "/acked_writer.prg", folder(), "Reader", "150", "W", "1"});
+  ASSERT_EQ(writer.line(), "connection 1");
+  for (std::string line = writer.line(); line != "send 5" && line != "<eof>";) line = writer.line();
+  std::string out, err;
+  ASSERT_EQ(run_tool({"stats", "--json", "--interval", "0.5", folder()}, dir, out, err), 0) << err;
+  const std::map<std::string, std::string> f = flattened(out, dir);
+  // Every message of the interval is one sender's and one addressee's, and the table grew by them.
+  const int sent = std::stoi(f.at("/senders/W/messages"));
+  EXPECT_GT(sent, 5) << out;
+  EXPECT_EQ(f.at("/addressees/READER/messages"), std::to_string(sent));
+  const double seconds = std::stod(f.at("/sampled_seconds"));
+  // sampled_seconds is printed to the millisecond.
+  const double tolerance = sent / seconds * 0.01;
+  EXPECT_NEAR(std::stod(f.at("/senders/W/per_second")), sent / seconds, tolerance);
+  EXPECT_NEAR(std::stod(f.at("/messages/records_per_second")), sent / seconds, tolerance);
+  EXPECT_GT(std::stod(f.at("/messages/growth_bytes_per_hour")), 0);
+  EXPECT_EQ(writer.finish(), 0);
+  EXPECT_EQ(reader.finish(), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
