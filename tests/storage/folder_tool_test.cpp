@@ -2,9 +2,14 @@
 // against what the test wrote and what a live pair does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <random>
+#include <thread>
 #include <sstream>
 
+#include "qv/dbf_format.hpp"
+#include "qv/delivery_positions.hpp"
 #include "qv/table_layer.hpp"
 #include "table_test_support.hpp"
 
@@ -157,6 +162,126 @@ TEST_F(FolderTool, StatsMeasuresTheRatesOfALivePair) {
   EXPECT_GT(std::stod(f.at("/messages/growth_bytes_per_hour")), 0);
   EXPECT_EQ(writer.finish(), 0);
   EXPECT_EQ(reader.finish(), 0);
+}
+
+// The records of a table as python's dbfread reads them: the mark, then the fields trimmed,
+// separated by tabs.
+std::vector<std::string> read_by_dbfread(const std::string& path, const TableDir& dir) {
+  write_file(dir.file("read.py"),
+             "import sys, dbfread\n"
+             "t = dbfread.DBF(sys.argv[1], load=True, char_decode_errors='strict')\n"
+             "rows = [(' ', r) for r in t.records] + [('*', r) for r in t.deleted]\n"
+             "for mark, r in rows:\n"
+             "    print('\\t'.join([mark] + [r[f].strip() for f in t.field_names]))\n");
+  const Spawned py = spawn_captured(QV_SYSTEM_PYTHON, {dir.file("read.py"), path}, dir.file("read.out"), dir.file("read.err"));
+  EXPECT_EQ(wait_status(py.pid), 0) << read_file(py.err_path);
+  std::vector<std::string> rows;
+  std::istringstream lines(read_file(py.out_path));
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+TEST_F(FolderTool, PackKeepsUnmarkedRecordsInOrderWithTheirConnectionsAndPositions) {
+  append_rows(messages(), kMessageFields,
+              {{true, {"1", "Client", "Master", "C1", "Echo", "TRUE"}},  // a connection since closed
+               {true, {"3", "Client", "Echo", "handled", "1"}},
+               {false, {"1", "Probe", "Master", "C1", "Worker", "TRUE"}},  // a live connection
+               {true, {"3", "Probe", "Worker", "handled", "3"}},
+               {false, {"3", "Probe", "Worker", "pending", "3"}},
+               {false, {"3", "Client", "Echo", "orphan", "1"}},  // nobody read it; its connection is gone
+               {true, {"4", "Client", "Echo", "", "1"}},
+               {false, {"2", "Probe", "Worker", "Ping", "3"}}});
+  const std::string positions = folder() + "/QVPOS.DBF";
+  write_bytes(positions, dbf::empty_table(delivery_positions::fields(), 2026, 1, 2));
+  append_rows(positions, {"QV_SERVER", "QV_TABLE", "QV_RECNO"},
+              {{false, {"Worker", "QV2.DBF", "         5"}}, {false, {"Echo", "QV2.DBF", "         2"}},
+               {false, {"Late", "QV2.DBF", "         8"}}});
+
+  std::string out, err;
+  ASSERT_EQ(run_tool({"pack", folder()}, dir, out, err), 0) << err;
+  EXPECT_EQ(out, "packed " + messages() + ": removed 4 of 8 records (1812 bytes), kept 4\n");
+  const std::vector<std::string> want = {" \t1\tProbe\tMaster\tC1\tWorker\tTRUE", " \t3\tProbe\tWorker\tpending\t1\t",
+                                         " \t3\tClient\tEcho\torphan\t0\t", " \t2\tProbe\tWorker\tPing\t1\t"};
+  EXPECT_EQ(read_by_dbfread(messages(), dir), want);
+  EXPECT_EQ(read_by_dbfread(positions, dir),
+            (std::vector<std::string>{" \tWorker\tQV2.DBF\t2", " \tEcho\tQV2.DBF\t0", " \tLate\tQV2.DBF\t4"}));
+  EXPECT_FALSE(std::filesystem::exists(messages() + ".packing"));
+  // Packed again: nothing marked, nothing changed.
+  const std::string packed = file_bytes(messages());
+  ASSERT_EQ(run_tool({"pack", folder()}, dir, out, err), 0) << err;
+  EXPECT_EQ(out, "nothing to pack in " + messages() + ": 4 records, none marked\n");
+  EXPECT_EQ(file_bytes(messages()), packed);
+}
+
+TEST_F(FolderTool, PackRefusesWhileAProcessHasATableOpen) {
+  append_rows(messages(), kMessageFields, {{true, {"3", "Client", "Echo", "handled", "1"}}, {false, {"3", "A", "B", "c", "1"}}});
+  for (const std::string& table : {messages(), directory()}) {
+    SCOPED_TRACE(table);
+    const std::string before = file_bytes(messages());
+    Peer peer(helper_command());
+    ASSERT_EQ(peer.ask("open " + table), "ok");
+    std::string out, err;
+    EXPECT_EQ(run_tool({"pack", folder()}, dir, out, err), 1);
+    EXPECT_EQ(err, "qvtables: refused: " + table + " is open in another process; stop the programs using the folder first\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(file_bytes(messages()), before);
+    EXPECT_FALSE(std::filesystem::exists(messages() + ".packing"));
+  }
+}
+
+// A message table of `count` records written directly, every third one unmarked.
+void write_many(const std::string& path, std::uint32_t count) {
+  std::string table = file_bytes(path);
+  const std::size_t header_length = static_cast<unsigned char>(table[8]) | (static_cast<unsigned char>(table[9]) << 8);
+  const std::size_t record_length = static_cast<unsigned char>(table[10]) | (static_cast<unsigned char>(table[11]) << 8);
+  table.resize(header_length);
+  for (std::uint32_t n = 1; n <= count; ++n) {
+    std::string record(record_length, ' ');
+    record[0] = n % 3 == 0 ? ' ' : '*';
+    record[1] = '3';
+    const std::string text = "block " + std::to_string(n);
+    record.replace(2, 6, "Writer");
+    record.replace(2 + 64, 6, "Reader");
+    record.replace(2 + 128, text.size(), text);
+    table += record;
+  }
+  table += '\x1A';
+  dbf::write_u32(std::span<char>(table), dbf::kRecordCountOffset, count);
+  write_bytes(path, table);
+}
+
+TEST_F(FolderTool, PackKilledAtAnyMomentLeavesTheOldTableOrTheNewOneWhole) {
+  constexpr std::uint32_t kRecords = 40000;
+  constexpr int kRounds = 8;
+  write_many(messages(), kRecords);
+  const std::string original = file_bytes(messages());
+  // The packed table, from a pack left to finish on a copy.
+  TableDir copy;
+  std::filesystem::copy(folder(), copy.file("talk"));
+  std::string out, err;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(run_tool({"pack", copy.file("talk")}, dir, out, err), 0) << err;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const std::string packed = file_bytes(copy.file("talk/QV2.DBF"));
+  ASSERT_LT(packed.size(), original.size());
+  std::mt19937 random(std::random_device{}());
+  int old_seen = 0, new_seen = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    write_bytes(messages(), original);
+    const Spawned p = spawn_captured(QV_TABLES_TOOL, {"pack", folder()}, dir.file("kill.out"), dir.file("kill.err"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, static_cast<int>(took.count()) + 5)(random)));
+    kill_process(p.pid);
+    wait_status(p.pid);
+    const std::string now = file_bytes(messages());
+    ASSERT_TRUE(now == original || now == packed) << "round " << round << ": a table neither old nor new";
+    (now == original ? old_seen : new_seen)++;
+    EXPECT_EQ(read_by_dbfread(messages(), dir).size(), now == original ? kRecords : kRecords / 3) << round;
+  }
+  std::cout << "killed packs left the old table " << old_seen << " times, the new one " << new_seen << " times\n";
+  // A pack after a killed one finishes, and clears what the killed one left.
+  ASSERT_EQ(run_tool({"pack", folder()}, dir, out, err), 0) << err;
+  EXPECT_TRUE(file_bytes(messages()) == packed || out.rfind("nothing to pack", 0) == 0) << out;
+  EXPECT_FALSE(std::filesystem::exists(messages() + ".packing"));
 }
 
 }  // namespace

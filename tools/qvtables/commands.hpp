@@ -19,6 +19,8 @@ int list_table(const std::string& path, const ListFilter& filter);
 
 // The figures of the folder, rates measured over `interval`; as JSON when `json`.
 int print_stats(const std::string& dir, bool json, std::chrono::milliseconds interval);
+// Removes the marked records of the folder's message table; refuses while a table is open.
+int pack_folder(const std::string& dir);
 int hold_exclusive(const std::string& path);
 
 }  // namespace qvtables

@@ -28,6 +28,9 @@ constexpr std::string_view kUsage =
     "                                  sender and addressee (measured over the interval, 1 s by\n"
     "                                  default), what waits unmarked for whom, the message table's\n"
     "                                  locks, size and growth\n"
+    "       qvtables pack DIR            remove the marked records of DIR's message table while no\n"
+    "                                  program uses the folder (refused, naming the table, while\n"
+    "                                  one is open); keeps every unmarked record and their order\n"
     "       qvtables --hold-exclusive FILE\n"
     "                                  hold FILE exclusively until standard input closes\n"
     "       qvtables --help | --version\n"
@@ -109,8 +112,9 @@ int main(int argc, char** argv) {
   }
   if (command == "list") return list_command(args);
   if (command == "stats") return stats_command(args);
-  if (command != "create" && command != "--hold-exclusive") return usage_error("unknown command " + command);
-  if (args.size() != 2) return usage_error(command + " takes one " + (command == "create" ? "folder" : "file"));
+  if (command != "create" && command != "pack" && command != "--hold-exclusive") return usage_error("unknown command " + command);
+  if (args.size() != 2) return usage_error(command + " takes one " + (command == "--hold-exclusive" ? "file" : "folder"));
   if (command == "create") return create_tables(args[1]);
+  if (command == "pack") return pack_folder(args[1]);
   return hold_exclusive(args[1]);
 }
