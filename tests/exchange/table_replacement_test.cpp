@@ -92,5 +92,58 @@ INSTANTIATE_TEST_SUITE_P(Pair, TableReplacement,
                                            Replacement{"RemovedThenMade", std::chrono::milliseconds(150)}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// `qvtables rotate` between two sessions of a writer while the reader runs on: the reader gets
+// every block of both sessions once.
+TEST(TableRotation, AReaderRunningThroughARotationGetsEveryBlockOnce) {
+  constexpr int kSessionSends = 30;
+  constexpr auto kRetry = std::chrono::milliseconds(20);
+  constexpr int kMostTries = 250;  // five seconds for the reader to take the disconnect
+  TempDir folder;
+  make_tables(folder.path());
+  Process reader(QVRUN, folder, "reader", {kScripts + "/arrivals.prg", folder.path().string(), kReader, "0", "every"});
+  ASSERT_TRUE(reader.shows("ready\n")) << reader.errors();
+  const auto session = [&](const std::string& name) {
+    Process writer(QVRUN, folder, name,
+                   {kScripts + "/acked_writer.prg", folder.path().string(), kReader, std::to_string(kSessionSends), name, "0",
+                    "disconnect"});
+    EXPECT_EQ(writer.status(), 0) << writer.errors();
+    EXPECT_EQ(acknowledged(writer).size(), static_cast<std::size_t>(kSessionSends));
+  };
+  session("A");
+  // Refused while the reader has not yet taken the disconnect (the request is then unmarked).
+  int tries = 0;
+  test::Spawned rotated;
+  for (; tries < kMostTries; ++tries) {
+    rotated = test::spawn_captured(QVTABLES, {"rotate", folder.path().string()}, folder.file("rotate.out"),
+                                   folder.file("rotate.err"));
+    if (test::wait_status(rotated.pid) == 0) break;
+    EXPECT_NE(read_file(rotated.err_path).find("refused: a connection is live"), std::string::npos) << read_file(rotated.err_path);
+    std::this_thread::sleep_for(kRetry);
+  }
+  ASSERT_LT(tries, kMostTries) << read_file(rotated.err_path);
+  session("B");
+  ASSERT_TRUE(reader.shows("got " + block("B", kSessionSends) + "\n")) << reader.output() << reader.errors();
+  reader.kill();
+
+  std::vector<std::string> want;
+  for (const char* name : {"A", "B"})
+    for (int n = 1; n <= kSessionSends; ++n) want.push_back(block(name, n));
+  EXPECT_EQ(received(reader), want);
+  EXPECT_NE(reader.output().find("was replaced"), std::string::npos);
+  // The old table under its dated name, the new one with the second session only.
+  const std::string out = read_file(rotated.out_path);
+  const std::size_t to = out.find(" to ");
+  ASSERT_NE(to, std::string::npos) << out;
+  const std::string aside = out.substr(to + 4, out.find(';') - to - 4);
+  EXPECT_TRUE(std::filesystem::exists(aside)) << out;
+  const auto records = [&](const std::string& path) {
+    const test::Spawned listed = test::spawn_captured(QVTABLES, {"list", path}, folder.file("list.out"), folder.file("list.err"));
+    EXPECT_EQ(test::wait_status(listed.pid), 0);
+    return lines_of(read_file(listed.out_path)).size() - 1;
+  };
+  EXPECT_EQ(records(aside), static_cast<std::size_t>(kSessionSends + 2));  // connect, blocks, disconnect
+  EXPECT_EQ(records(folder.file("QV2.DBF")), static_cast<std::size_t>(kSessionSends + 2));
+}
+
 }  // namespace
 }  // namespace qv

@@ -229,6 +229,21 @@ TEST_F(FolderTool, PackRefusesWhileAProcessHasATableOpen) {
   }
 }
 
+TEST_F(FolderTool, RotateRefusesWhileAConnectionIsLive) {
+  append_rows(messages(), kMessageFields,
+              {{true, {"1", "Client", "Master", "C1", "Echo", "TRUE"}}, {false, {"1", "Probe", "Master", "C1", "Worker", "TRUE"}},
+               {false, {"3", "Probe", "Worker", "pending", "2"}}});
+  const std::string before = file_bytes(messages());
+  std::string out, err;
+  EXPECT_EQ(run_tool({"rotate", folder()}, dir, out, err), 1);
+  EXPECT_EQ(err, "qvtables: refused: a connection is live in " + folder() +
+                     " (connect request 2, Probe to Worker, is unmarked)\n");
+  EXPECT_EQ(file_bytes(messages()), before);
+  std::size_t tables = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder())) tables += entry.path().extension() == ".DBF";
+  EXPECT_EQ(tables, 2u);
+}
+
 // A message table of `count` records written directly, every third one unmarked.
 void write_many(const std::string& path, std::uint32_t count) {
   std::string table = file_bytes(path);

@@ -21,6 +21,8 @@ int list_table(const std::string& path, const ListFilter& filter);
 int print_stats(const std::string& dir, bool json, std::chrono::milliseconds interval);
 // Removes the marked records of the folder's message table; refuses while a table is open.
 int pack_folder(const std::string& dir);
+// Moves the message table aside under a dated name and starts an empty one, programs running.
+int rotate_folder(const std::string& dir);
 int hold_exclusive(const std::string& path);
 
 }  // namespace qvtables

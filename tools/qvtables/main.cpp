@@ -31,6 +31,9 @@ constexpr std::string_view kUsage =
     "       qvtables pack DIR            remove the marked records of DIR's message table while no\n"
     "                                  program uses the folder (refused, naming the table, while\n"
     "                                  one is open); keeps every unmarked record and their order\n"
+    "       qvtables rotate DIR          when no connection is live in DIR (every connect request\n"
+    "                                  marked), move its message table aside under a dated name\n"
+    "                                  and start an empty one, while the programs run\n"
     "       qvtables --hold-exclusive FILE\n"
     "                                  hold FILE exclusively until standard input closes\n"
     "       qvtables --help | --version\n"
@@ -112,9 +115,10 @@ int main(int argc, char** argv) {
   }
   if (command == "list") return list_command(args);
   if (command == "stats") return stats_command(args);
-  if (command != "create" && command != "pack" && command != "--hold-exclusive") return usage_error("unknown command " + command);
+  if (command != "create" && command != "pack" && command != "rotate" && command != "--hold-exclusive") return usage_error("unknown command " + command);
   if (args.size() != 2) return usage_error(command + " takes one " + (command == "--hold-exclusive" ? "file" : "folder"));
   if (command == "create") return create_tables(args[1]);
   if (command == "pack") return pack_folder(args[1]);
+  if (command == "rotate") return rotate_folder(args[1]);
   return hold_exclusive(args[1]);
 }
