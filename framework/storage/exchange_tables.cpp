@@ -13,7 +13,7 @@
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
 #include "table_file.hpp"
-#include "table_watch.hpp"
+#include "qv/table_watch.hpp"
 
 namespace qv {
 

@@ -23,6 +23,8 @@ int print_stats(const std::string& dir, bool json, std::chrono::milliseconds int
 int pack_folder(const std::string& dir);
 // Moves the message table aside under a dated name and starts an empty one, programs running.
 int rotate_folder(const std::string& dir);
+// The live view of the folder in the terminal, until q is pressed (POSIX systems).
+int watch_folder(const std::string& dir);
 int hold_exclusive(const std::string& path);
 
 }  // namespace qvtables

@@ -34,6 +34,10 @@ constexpr std::string_view kUsage =
     "       qvtables rotate DIR          when no connection is live in DIR (every connect request\n"
     "                                  marked), move its message table aside under a dated name\n"
     "                                  and start an empty one, while the programs run\n"
+#ifdef QVTABLES_WATCH
+    "       qvtables watch DIR           a live view of DIR in the terminal: the figures of stats\n"
+    "                                  and the last messages, redrawn as the tables change (q quits)\n"
+#endif
     "       qvtables --hold-exclusive FILE\n"
     "                                  hold FILE exclusively until standard input closes\n"
     "       qvtables --help | --version\n"
@@ -42,6 +46,15 @@ constexpr std::string_view kUsage =
 
 constexpr double kLongestInterval = 3600;
 constexpr double kMillisPerSecond = 1000;
+
+bool is_watch(const std::string& command) {
+#ifdef QVTABLES_WATCH
+  return command == "watch";
+#else
+  (void)command;
+  return false;
+#endif
+}
 
 int usage_error(const std::string& problem) {
   std::cerr << "qvtables: " << problem << "\n" << kUsage;
@@ -115,10 +128,15 @@ int main(int argc, char** argv) {
   }
   if (command == "list") return list_command(args);
   if (command == "stats") return stats_command(args);
-  if (command != "create" && command != "pack" && command != "rotate" && command != "--hold-exclusive") return usage_error("unknown command " + command);
+  if (command != "create" && command != "pack" && command != "rotate" && !is_watch(command) &&
+      command != "--hold-exclusive")
+    return usage_error("unknown command " + command);
   if (args.size() != 2) return usage_error(command + " takes one " + (command == "--hold-exclusive" ? "file" : "folder"));
   if (command == "create") return create_tables(args[1]);
   if (command == "pack") return pack_folder(args[1]);
   if (command == "rotate") return rotate_folder(args[1]);
+#ifdef QVTABLES_WATCH
+  if (command == "watch") return watch_folder(args[1]);
+#endif
   return hold_exclusive(args[1]);
 }
