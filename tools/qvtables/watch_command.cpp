@@ -1,6 +1,6 @@
 // watch: a live view of a folder in the terminal (ncurses), redrawn whenever the message table
 // changes: the figures `stats` prints and the last messages, scrolling. It reads the tables
-// without a lock and looks at most kLooksPerSecond times a second, so it never slows the exchange.
+// without a lock and looks at most once a second (kLookInterval), so it never slows the exchange.
 // Keys: q quits.
 #include <curses.h>
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "commands.hpp"
 #include "folder_figures.hpp"
@@ -19,7 +20,7 @@ namespace qvtables {
 
 namespace {
 
-constexpr auto kLookInterval = std::chrono::milliseconds(250);  // four looks a second at most
+constexpr auto kLookInterval = std::chrono::milliseconds(1000);  // a look a second at most
 constexpr auto kQuietRedraw = std::chrono::seconds(1);          // ages move on without traffic
 constexpr int kQuitKey = 'q';
 constexpr int kFixedRows = 8;  // the rows above the list of addressees
@@ -126,20 +127,20 @@ int watch_folder(const std::string& dir) {
   qv::TableWatch watch(messages);
   FolderSampler sampler(dir, kMostMessagesShown);
   CursesSession session;
-  auto last_look = std::chrono::steady_clock::now() - kLookInterval;
+  const auto quit_pressed = [] {
+    for (int key = getch(); key != ERR; key = getch())
+      if (key == kQuitKey) return true;
+    return false;
+  };
   for (;;) {
-    const auto since = std::chrono::steady_clock::now() - last_look;
-    if (since < kLookInterval) {
-      watch.wait_for_change(std::chrono::duration_cast<std::chrono::milliseconds>(kLookInterval - since));
-    }
-    last_look = std::chrono::steady_clock::now();
+    const auto looked = std::chrono::steady_clock::now();
     draw(sampler.look());
-    for (int key = getch(); key != ERR; key = getch())
-      if (key == kQuitKey) return kDone;
-    // Waits for the next change (or a second, so ages and rates move on).
+    if (quit_pressed()) return kDone;
+    // The next change (or a second, so ages and rates move on), then the rest of the interval:
+    // a busy table changes all the time, and each look reads it whole.
     watch.wait_for_change(std::chrono::duration_cast<std::chrono::milliseconds>(kQuietRedraw));
-    for (int key = getch(); key != ERR; key = getch())
-      if (key == kQuitKey) return kDone;
+    if (quit_pressed()) return kDone;
+    std::this_thread::sleep_until(looked + kLookInterval);
   }
 }
 
