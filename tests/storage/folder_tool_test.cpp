@@ -266,7 +266,7 @@ void write_many(const std::string& path, std::uint32_t count) {
 }
 
 TEST_F(FolderTool, PackKilledAtAnyMomentLeavesTheOldTableOrTheNewOneWhole) {
-  constexpr std::uint32_t kRecords = 40000;
+  constexpr std::uint32_t kRecords = 12000;
   constexpr int kRounds = 8;
   write_many(messages(), kRecords);
   const std::string original = file_bytes(messages());

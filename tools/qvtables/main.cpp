@@ -28,14 +28,14 @@ constexpr std::string_view kUsage =
     "                                  sender and addressee (measured over the interval, 1 s by\n"
     "                                  default), what waits unmarked for whom, the message table's\n"
     "                                  locks, size and growth\n"
-    "       qvtables pack DIR            remove the marked records of DIR's message table while no\n"
+    "       qvtables pack DIR          remove the marked records of DIR's message table while no\n"
     "                                  program uses the folder (refused, naming the table, while\n"
     "                                  one is open); keeps every unmarked record and their order\n"
-    "       qvtables rotate DIR          when no connection is live in DIR (every connect request\n"
+    "       qvtables rotate DIR        when no connection is live in DIR (every connect request\n"
     "                                  marked), move its message table aside under a dated name\n"
     "                                  and start an empty one, while the programs run\n"
 #ifdef QVTABLES_WATCH
-    "       qvtables watch DIR           a live view of DIR in the terminal: the figures of stats\n"
+    "       qvtables watch DIR         a live view of DIR in the terminal: the figures of stats\n"
     "                                  and the last messages, redrawn as the tables change (q quits)\n"
 #endif
     "       qvtables --hold-exclusive FILE\n"
