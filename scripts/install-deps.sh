@@ -13,6 +13,8 @@ packages=(
   lua5.4
   # line editing and history at qvrun's prompt
   libedit-dev
+  # the live view of a folder, qvtables watch
+  libncurses-dev
   # the network gateway (standalone Asio, header-only)
   libasio-dev
   # GUI kit and video

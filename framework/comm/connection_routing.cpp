@@ -102,7 +102,8 @@ bool route_shared(Runtime& rt, ConnectionRequest request, const std::string& pay
   if (socket_layer_took(rt, request, payload, *partners)) return true;
   // Marked before its first record, so no partner can find the sender's connection before its mark.
   hold_server_liveness(rt, rt.active_server_record()[server::kName].text());
-  open_exchange_table(rt, kMessageFile);
+  // A table gone from the folder (being replaced) fails the send; it never ends the program.
+  if (!open_exchange_table_if_present(rt, kMessageFile)) return exchange_table_missing(rt, kMessageFile);
   TableLayer& tables = rt.service<TableLayer>();
   bool all_appended = true;
   for (const Value& partner : partners->items()) {

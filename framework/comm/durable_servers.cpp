@@ -33,6 +33,7 @@ constexpr std::int64_t kRecordsPerSave = 64;
 constexpr auto kIdleSaveDelay = std::chrono::milliseconds(250);
 constexpr std::string_view kAcceptedReply = "TRUE";
 constexpr char kConnectRequest = '1';
+constexpr std::int64_t kNeverSaved = -1;  // no position on disk matches: the next save writes one
 
 struct DurableServer {
   std::vector<std::int64_t> held;  // delivered, not yet marked: one record, or one long message
@@ -160,6 +161,13 @@ void save_position_when_due(Runtime& rt, std::int64_t server, bool idle) {
 bool durable_work_pending(Runtime& rt, std::int64_t server) {
   const DurableServer* d = state_of(rt, server);
   return d && (!d->held.empty() || (safe_position(rt, server, *d) != d->saved && idle_save_due(*d)));
+}
+
+void restart_on_new_table(Runtime& rt, std::int64_t server) {
+  DurableServer* d = state_of(rt, server);
+  if (!d) return;
+  d->held.clear();
+  d->saved = kNeverSaved;
 }
 
 void settle_durable_servers(Runtime& rt) {

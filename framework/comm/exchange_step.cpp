@@ -12,6 +12,7 @@
 #include "qv/long_data.hpp"
 #include "qv/record_access.hpp"
 #include "qv/records.hpp"
+#include "qv/replaced_table.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
@@ -43,6 +44,8 @@ struct Message {
   std::string op_code, r1, r2, r3, r4, r5;
 };
 
+bool is_connect_request(std::string_view op_code) { return !op_code.empty() && op_code.front() == kConnectRequest; }
+
 bool begins_trimmed_upper(std::string_view stored, std::string_view name) {
   return text_matches(stored, name, kPrefixTrimmedRule);
 }
@@ -55,14 +58,17 @@ class ExchangeStep {
 
   void run() {
     const bool durable = is_durable(rt_, server_);
-    if (!field(me(), server::kFirstPoll).logical() &&
+    // A moment with no table at the path (one being replaced) is waited out: the next step looks again.
+    const MessageTableNow now = message_table_now(rt_, server_);
+    if (now == MessageTableNow::Missing) return idle_step();
+    if (now == MessageTableNow::Same && !field(me(), server::kFirstPoll).logical() &&
         !message_table_may_have_more(rt_, field(me(), server::kReadPosition).integer())) {
       if (durable && durable_work_pending(rt_, server_)) return settle_idle();
       idle_step();
       return;
     }
     rt_.service<IdleSteps>().empty_in_a_row = 0;
-    open_exchange_table(rt_, kMessageFile);
+    if (!open_exchange_table_if_present(rt_, kMessageFile)) return idle_step();
     if (field(me(), server::kFirstPoll).logical()) {
       if (durable) {
         resume_durable_server(rt_, server_);
@@ -71,6 +77,8 @@ class ExchangeStep {
         me().set(server::kFirstPoll, false);
       }
     }
+    if (!follow_message_table(rt_, server_)) return idle_step();
+    reading_ = tables_.current_file_identity();
     // What the last pass handled is marked before the step reads on.
     if (durable) mark_handled(rt_, server_);
     std::int64_t position = me()[server::kReadPosition].integer();
@@ -100,7 +108,7 @@ class ExchangeStep {
   }
 
   void settle_idle() {
-    open_exchange_table(rt_, kMessageFile);
+    if (!open_exchange_table_if_present(rt_, kMessageFile)) return;
     mark_handled(rt_, server_);
     close_exchange_table(rt_);
     save_position_when_due(rt_, server_, true);
@@ -210,13 +218,19 @@ class ExchangeStep {
   void call_with_table_closed(const Message& m, const std::string& address) {
     close_exchange_table(rt_);
     call_resistance(rt_, address);
-    open_exchange_table(rt_, kMessageFile);
+    if (!open_exchange_table_if_present(rt_, kMessageFile)) return;
+    // The table replaced meanwhile: back to the file this step reads, kept by the table layer;
+    // failing that, the record of that number in the new one is another message, left alone.
+    if (tables_.current_file_identity() != reading_ &&
+        !(tables_.open_replaced(tables_.current_path()) && tables_.current_file_identity() == reading_))
+      return close_exchange_table(rt_);
     tables_.go_to(m.number);
   }
 
   Runtime& rt_;
   TableLayer& tables_;
   std::int64_t server_;
+  TableFileIdentity reading_;  // the file this step reads
 };
 
 }  // namespace
@@ -236,7 +250,9 @@ void drop_connection(Runtime& rt, std::int64_t number) {
   if (list)
     for (std::size_t i = list->size(); i >= 1; --i)
       if (list->at(i).is_number() && list->at(i).number() == static_cast<double>(number)) list->erase(i);
-  if (tables.go_to(number)) mark_exchange_record_deleted(rt);
+  // Only a connect request: in a table made anew since the connection began, the record of that
+  // number is some other message.
+  if (tables.go_to(number) && is_connect_request(tables.read_field(rt, "OP_CODE"))) mark_exchange_record_deleted(rt);
   tables.go_to(remembered);
 }
 

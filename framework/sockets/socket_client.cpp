@@ -127,7 +127,14 @@ Value qv_l3startup(Runtime& rt, Args args) { return qv_ipcli(rt, args); }
 
 }  // namespace
 
-void start_socket_client(Runtime& rt) { qv_ipcli(rt, {}); }
+void start_socket_client(Runtime& rt) {
+  // The client is declared in the active server: without one the declarations fail with a bound
+  // error on QV_SERVERS, as documented, after this line naming the cause.
+  if (!rt.server_record(rt.active_server()))
+    rt.console().write_line("QV_SVSL(\"3\") starts the socket layer in the active server, and there is none yet: "
+                            "call QV_NEWSERVER first");
+  qv_ipcli(rt, {});
+}
 
 void register_socket_client_operations(FunctionRegistry& registry) {
   registry.set("QV_IPCLI", qv_ipcli);

@@ -106,14 +106,21 @@ std::string ignored_path_file(Runtime& rt, const std::string& why) {
 }
 
 // The path file's text. A missing file reads as an empty text; so does anything but a small
-// regular file (a folder, a device, a FIFO, a huge file), with a console line saying why.
+// regular file (a folder, a device, a FIFO, a huge file); either way a console line says why.
 std::string read_storage_path_file(Runtime& rt) {
   namespace fs = std::filesystem;
   const std::string name(kStoragePathFile);
   std::error_code ec;
   // Links are followed: a link to a device is refused as the device, and a FIFO is never opened.
   const fs::file_status status = fs::status(name, ec);
-  if (ec == std::errc::no_such_file_or_directory) return {};
+  if (ec == std::errc::no_such_file_or_directory) {
+    // As documented, the folder is then empty; the line names the cause of the open errors that follow.
+    const std::string here = fs::current_path(ec).string();
+    rt.console().write_line(name + " is missing from " + (here.empty() ? "the current folder" : here) +
+                            ": the socket layer's storage folder is empty, so its tables are looked for as /QV1.DBF and "
+                            "/QV2.DBF");
+    return {};
+  }
   if (ec) return ignored_path_file(rt, ec.message());
   if (!fs::is_regular_file(status)) return ignored_path_file(rt, "not a regular file");
   const std::string too_large = "larger than " + std::to_string(kMaxStoragePathFileBytes) + " bytes";

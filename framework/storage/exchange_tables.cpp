@@ -8,11 +8,12 @@
 #include <thread>
 
 #include "qv/exchange_table_fields.hpp"
+#include "qv/os_file.hpp"
 #include "qv/runtime.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
 #include "table_file.hpp"
-#include "table_watch.hpp"
+#include "qv/table_watch.hpp"
 
 namespace qv {
 
@@ -52,6 +53,7 @@ class PendingMarks {
   ~PendingMarks() { settle(kSettlePatience); }
 
   void add(const std::string& path, std::uint32_t record) { marks_[path].insert(record); }
+  void forget(const std::string& path) { marks_.erase(path); }
 
   // Sets the current table's marks, oldest first, until a lock is refused: a refusal mostly means
   // a writer holds the file lock, which refuses every other mark too.
@@ -102,6 +104,19 @@ struct MessageTableWatch {
 
 void lock_failed(Runtime& rt) { rt.console().write_line(kLockFailedLine); }
 
+// How often one append follows a table replaced under it before it writes where it stands.
+constexpr int kMostReopens = 8;
+
+// A send whose table is gone from the folder fails as a refused append does: a console line, the
+// recoverable append error, false. The work area is left empty; closing it is a no-op.
+bool table_missing(Runtime& rt, const std::string& path) {
+  rt.set_sysmem(slot::kExchangeOpen, false);
+  rt.set_sysmem(slot::kExchangeAlias, "");
+  rt.console().write_line("Append to " + TableFile::alias_of(path) + " failed: the table is missing from the folder");
+  rt.service<TableLayer>().raise_append_error(rt, "Append failed (table missing)", path);
+  return false;
+}
+
 // The first field whose value is wider than the field, or nullptr.
 const std::pair<std::string_view, std::string>* too_wide(TableLayer& tables, const FieldValues& fields) {
   for (const auto& field : fields)
@@ -132,6 +147,33 @@ void open_exchange_table(Runtime& rt, std::string_view file_name) {
   }
 }
 
+bool open_exchange_table_if_present(Runtime& rt, std::string_view file_name) {
+  TableLayer& tables = rt.service<TableLayer>();
+  if (rt.sysmem(slot::kExchangeOpen).logical()) {
+    tables.select_area(rt, rt.sysmem(slot::kExchangeAlias).text());
+    return true;
+  }
+  tables.select_free_area();
+  if (!tables.open_shared_if_present(rt, storage_file_path(rt, file_name))) return false;
+  rt.set_sysmem(slot::kExchangeOpen, true);
+  rt.set_sysmem(slot::kExchangeAlias, tables.current_alias());
+  return true;
+}
+
+bool exchange_table_missing(Runtime& rt, std::string_view file_name) {
+  return table_missing(rt, storage_file_path(rt, file_name));
+}
+
+std::optional<TableFileIdentity> exchange_table_identity(Runtime& rt, std::string_view file_name) {
+  const os::FileIdentity id = os::identity_at(storage_file_path(rt, file_name));
+  if (id == os::FileIdentity{}) return std::nullopt;
+  return TableFileIdentity{id.volume, id.file};
+}
+
+void forget_pending_marks(Runtime& rt, std::string_view file_name) {
+  rt.service<PendingMarks>().forget(storage_file_path(rt, file_name));
+}
+
 void close_exchange_table(Runtime& rt) {
   if (!rt.sysmem(slot::kExchangeOpen).logical()) return;
   TableLayer& tables = rt.service<TableLayer>();
@@ -147,15 +189,26 @@ void close_exchange_table(Runtime& rt) {
 
 bool append_exchange_record(Runtime& rt, const FieldValues& fields) {
   TableLayer& tables = rt.service<TableLayer>();
+  // An earlier append of this send found the table gone and said so.
+  if (tables.current_alias().empty()) return false;
   if (const auto* field = too_wide(tables, fields)) {
     rt.console().write_line("Value too long for field " + std::string(field->first) + " of " +
                             tables.current_alias() + ": nothing appended");
     return false;
   }
-  if (!tables.file_lock_patiently(lock_wait_limit(rt))) {
-    lock_failed(rt);
-    tables.raise_append_error(rt, "File lock failed");
-    return false;
+  for (int reopened = 0;; ++reopened) {
+    if (!tables.file_lock_patiently(lock_wait_limit(rt))) {
+      lock_failed(rt);
+      tables.raise_append_error(rt, "File lock failed");
+      return false;
+    }
+    // A table replaced while this process had it open (a rotation, a restore) gets the append,
+    // not the file moved aside, which no reader reads any more. Under the lock, because the
+    // rotation swaps the files under it.
+    if (reopened == kMostReopens || !tables.current_replaced_at_path()) break;
+    tables.unlock();
+    const std::string path = tables.current_path();
+    if (!tables.open_shared_if_present(rt, path)) return table_missing(rt, path);
   }
   if (!tables.append_blank(rt)) {
     tables.unlock();

@@ -272,6 +272,8 @@ bool TableFile::park() {
   return flushed;
 }
 
+bool TableFile::replaced_at_path() const { return os::identity_at(native_path(path_)) != identity_; }
+
 bool TableFile::resume(const std::string& path) {
   if (path != path_ || identity_ == os::FileIdentity{} || os::identity_at(native_path(path)) != identity_)
     return false;
@@ -285,6 +287,12 @@ bool TableFile::resume(const std::string& path) {
     locks_.close_shared();
     return false;
   }
+  current_ = counted_ > 0 || record_count() > 0 ? 1 : 0;
+  return true;
+}
+
+bool TableFile::reopen_replaced() {
+  if (!locks_.open_shared()) return false;
   current_ = counted_ > 0 || record_count() > 0 ? 1 : 0;
   return true;
 }

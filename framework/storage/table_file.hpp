@@ -45,6 +45,10 @@ class TableFile {
   const std::string& alias() const { return alias_; }
   const dbf::Header& header() const { return header_; }
   TableLocks& locks() { return locks_; }
+  // Which file this open reads; the path may name another one by now.
+  const os::FileIdentity& identity() const { return identity_; }
+  // The path now names another file, or none.
+  bool replaced_at_path() const;
 
   // Records in the file now (deleted ones included), plus one appended and not yet committed.
   std::uint32_t record_count();
@@ -79,6 +83,9 @@ class TableFile {
   // Opens a parked table again under `path`: false, and the caller opens the file anew, when the
   // path now names another file, another process holds it exclusively, or its layout changed.
   bool resume(const std::string& path);
+  // Opens a parked table again although its path names another file by now: false when another
+  // process holds it exclusively.
+  bool reopen_replaced();
 
  private:
   TableFile(os::FileHandle fd, std::string path, std::string alias, dbf::Header header);

@@ -6,6 +6,8 @@
 
 #include "qv/error_record.hpp"
 #include "qv/runtime.hpp"
+#include "qv/os_file.hpp"
+#include "table_file.hpp"
 #include "table_work_areas.hpp"
 
 namespace qv {
@@ -60,13 +62,41 @@ std::string TableLayer::current_path() const {
   return t ? t->path() : std::string();
 }
 
-bool TableLayer::open_shared(Runtime& rt, const std::string& path) {
+bool TableLayer::open_shared(Runtime& rt, const std::string& path) { return open(rt, path, true); }
+
+bool TableLayer::open_shared_if_present(Runtime& rt, const std::string& path) { return open(rt, path, false); }
+
+std::pair<std::uint64_t, std::uint64_t> TableLayer::current_file_identity() const {
+  const TableFile* t = areas_->table();
+  if (!t) return {0, 0};
+  return {t->identity().volume, t->identity().file};
+}
+
+bool TableLayer::current_replaced_at_path() const {
+  const TableFile* t = areas_->table();
+  return t && t->replaced_at_path();
+}
+
+bool TableLayer::open_replaced(const std::string& path) {
+  const auto found = replaced_.find(path);
+  if (found == replaced_.end() || !found->second->reopen_replaced()) return false;
+  close();
+  areas_->place(std::move(found->second));
+  replaced_.erase(found);
+  return true;
+}
+
+void TableLayer::forget_replaced(const std::string& path) { replaced_.erase(path); }
+
+bool TableLayer::open(Runtime& rt, const std::string& path, bool missing_is_error) {
   close();
   if (parked_ && parked_->resume(path)) {
     areas_->place(std::move(parked_));
     return true;
   }
+  if (parked_ && parked_->path() == path && parked_->replaced_at_path()) replaced_[path] = std::move(parked_);
   TableFile::Opened opened = TableFile::open_shared(path);
+  if (!opened.table && !missing_is_error && opened.os_code == os::kFileNotFound) return false;
   if (opened.held_elsewhere) {
     ErrorRecord e = table_error_record(gen_code::kOpen, kOpenSubCode, "Open error", path, "OPEN SHARED");
     e.os_code = kSharingViolation;
@@ -97,6 +127,7 @@ void TableLayer::close_all() {
   }
   areas_->select(keep);
   parked_.reset();
+  replaced_.clear();
 }
 
 std::int64_t TableLayer::record_number() const {
@@ -234,8 +265,12 @@ void TableLayer::unlock() {
 }
 
 void TableLayer::raise_append_error(Runtime& rt, std::string description) {
+  raise_append_error(rt, std::move(description), current_path());
+}
+
+void TableLayer::raise_append_error(Runtime& rt, std::string description, std::string path) {
   ErrorRecord e = table_error_record(gen_code::kAppendLock, kAppendLockSubCode, std::move(description),
-                                     current_path(), "APPEND BLANK");
+                                     std::move(path), "APPEND BLANK");
   e.can_default = true;
   rt.raise(e);
 }

@@ -1,4 +1,4 @@
-#include "table_watch.hpp"
+#include "qv/table_watch.hpp"
 
 #include <windows.h>
 

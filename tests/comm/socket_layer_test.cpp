@@ -170,6 +170,23 @@ TEST(SocketLayer, AMissingPathFileGivesAnEmptyPath) {
   c.ev(R"q(QV_CALLR("Circuits\SYS_C1\B1\STARTUP"))q");
   EXPECT_EQ(c.ev("QV_GVSP()").text(), "");
   EXPECT_EQ(c.ev("QV_GVSL()").integer(), 2);
+  // The open errors that follow name /QV2.DBF; the console names their cause.
+  EXPECT_NE(c.t.console.output.find("VETOPATH.TXT is missing from "), std::string::npos) << c.t.console.output;
+  EXPECT_NE(c.t.console.output.find("its tables are looked for as /QV1.DBF and /QV2.DBF"), std::string::npos);
+}
+
+// Level 3 before any server: the documented bound error, after a console line naming the cause.
+TEST(SocketLayer, LevelThreeBeforeAnyServerSaysWhyItFails) {
+  TestRuntime t;
+  const ErrorRecord e = t.error_of(R"q(QV_SVSL("3"))q");
+  EXPECT_EQ(e.operation, "QV_SERVERS[QV_AS]");
+  EXPECT_NE(t.console.output.find("QV_SVSL(\"3\") starts the socket layer in the active server, and there is none yet: "
+                                  "call QV_NEWSERVER first"),
+            std::string::npos)
+      << t.console.output;
+  // With a server first, as the socket client of the other tests starts, there is no such line.
+  SocketClient c;
+  EXPECT_EQ(c.t.console.output.find("there is none yet"), std::string::npos) << c.t.console.output;
 }
 
 // Anything but a small regular file is read as a missing one, with a console line, and never hangs

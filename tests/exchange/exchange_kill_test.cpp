@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "exchange_pair.hpp"
 #include "process.hpp"
 #include "qv/table_layer.hpp"
 #include "qv/text.hpp"
@@ -27,31 +28,23 @@ namespace {
 using test::read_file;
 using test::TempDir;
 
-constexpr auto kPatience = std::chrono::seconds(60);
+using exchange_pair::acknowledged;
+using exchange_pair::block;
+using exchange_pair::kPatience;
+using exchange_pair::kReader;
+using exchange_pair::lines_of;
+using exchange_pair::received;
 const std::string kScripts = EXCHANGE_SCRIPTS;
 const std::string kEndless = "1000000";
-constexpr const char* kReader = "Reader";
 // The longest a victim runs past its first acknowledgement before the kill; sends take about a
 // millisecond each, so the kill lands anywhere in the first tens of sends and inside them.
 constexpr int kMaxKillDelayMs = 40;
-// A block is its writer's name, "-", its number, ":" and the number's digits up to this length.
-constexpr std::size_t kBlockLength = 200;
 constexpr std::size_t kMessageRecordLength = 453;
 
 const char* const kFields[] = {"OP_CODE", "QV_R1", "QV_R2", "QV_R3", "QV_R4", "QV_R5"};
 
 // One record, its deletion mark first ("*" or " "), then the fields trimmed.
 using Record = std::vector<std::string>;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
-    lines.push_back(text.substr(from, end - from));
-    from = end + 1;
-  }
-  return lines;  // a last line without its newline was cut by the kill: not counted
-}
 
 class Folder {
  public:
@@ -123,31 +116,6 @@ std::vector<std::string> writer(const Folder& f, const std::string& name, const 
 
 std::vector<std::string> reader(const Folder& f, const std::string& limit = "0") {
   return {kScripts + "/arrivals.prg", f.path(), kReader, limit, "every"};
-}
-
-// The block the writer NAME sends as its number N.
-std::string block(const std::string& name, int n) {
-  const std::string digits = std::to_string(n);
-  std::string b = name + "-" + digits + ":";
-  const std::size_t copies = (kBlockLength - b.size()) / digits.size();
-  for (std::size_t i = 0; i < copies; ++i) b += digits;
-  return b;
-}
-
-// The numbers a writer printed "ack" for, in order.
-std::vector<int> acknowledged(const Process& p) {
-  std::vector<int> acks;
-  for (const std::string& line : lines_of(p.output()))
-    if (line.rfind("ack ", 0) == 0) acks.push_back(std::stoi(line.substr(4)));
-  return acks;
-}
-
-// The blocks a reader printed as received.
-std::vector<std::string> received(const Process& p) {
-  std::vector<std::string> blocks;
-  for (const std::string& line : lines_of(p.output()))
-    if (line.rfind("got ", 0) == 0) blocks.push_back(line.substr(4));
-  return blocks;
 }
 
 std::mt19937 seeded_random() {

@@ -125,8 +125,81 @@ TEST_F(QvtablesCommand, ListEscapesControlBytesInFields) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);  // the heading and one record
 }
 
+// A message table of the folder made by `create`, with records appended as the runtime writes
+// them: the deletion mark, then OP_CODE, QV_R1 ... QV_R5 at the widths the header gives.
+struct MessageRow {
+  bool marked;
+  std::vector<std::string> fields;
+};
+
+void write_messages(const std::string& table_path, const std::vector<MessageRow>& rows) {
+  std::string table = read_file(table_path);
+  const std::size_t header_length = static_cast<unsigned char>(table[8]) | (static_cast<unsigned char>(table[9]) << 8);
+  std::vector<std::size_t> widths;
+  for (std::size_t at = 32; table[at] != '\x0D'; at += 32) widths.push_back(static_cast<unsigned char>(table[at + 16]));
+  table.resize(header_length);
+  for (const MessageRow& row : rows) {
+    table += row.marked ? '*' : ' ';
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      std::string value = i < row.fields.size() ? row.fields[i] : "";
+      value.resize(widths[i], ' ');
+      table += value;
+    }
+  }
+  table += '\x1A';
+  table[4] = static_cast<char>(rows.size());
+  write_file(table_path, table);
+}
+
+TEST_F(QvtablesCommand, ListFiltersPendingAddresseeAndLast) {
+  const std::string folder = dir.file("talk");
+  ASSERT_EQ(qvtables({"create", folder}).status, 0);
+  write_messages(folder + "/QV2.DBF", {
+                                          {true, {"1", "Client", "Master", "C1", "Echo", "TRUE"}},
+                                          {true, {"3", "Client", "Echo", "one", "1"}},
+                                          {false, {"3", "Client", "Echo", "two", "1"}},
+                                          {false, {"1", "Probe", "Master", "C1", "Worker", "FALSE"}},
+                                          {false, {"3", "Echo", "Client", "back", "1"}},
+                                          {false, {"2", "Client", "echo2", "Ping", "1"}},
+                                      });
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<int> records;
+  };
+  const Case cases[] = {
+      {"everything", {}, {1, 2, 3, 4, 5, 6}},
+      {"pending", {"--pending"}, {3, 4, 5, 6}},
+      {"to a name, as a server's name begins", {"--to", "echo"}, {1, 2, 3, 6}},
+      {"to a connect request's addressee", {"--to", "Worker"}, {4}},
+      {"pending to a name", {"--pending", "--to", "ECHO"}, {3, 6}},
+      {"last two", {"--last", "2"}, {5, 6}},
+      {"last two pending to a name", {"--to", "Echo", "--last", "2", "--pending"}, {3, 6}},
+      {"last more than there are", {"--last", "100", "--to", "Client"}, {5}},
+      {"last none", {"--last", "0"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"list"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(folder + "/QV2.DBF");
+    const Finished r = qvtables(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<int> listed;
+    std::size_t from = r.out.find('\n') + 1;  // past the heading
+    for (std::size_t end = r.out.find('\n', from); end != std::string::npos; end = r.out.find('\n', from)) {
+      listed.push_back(std::stoi(r.out.substr(from, end - from)));
+      from = end + 1;
+    }
+    EXPECT_EQ(listed, c.records) << r.out;
+  }
+  const Finished line = qvtables({"list", "--last", "1", "--to", "echo", folder + "/QV2.DBF"});
+  EXPECT_NE(line.out.find("\n6   |2 |Client |echo2 |Ping |1 |\n"), std::string::npos) << line.out;
+}
+
 TEST_F(QvtablesCommand, WrongArgumentsAreExplained) {
   write_file(dir.file("plain"), "text");
+  ASSERT_EQ(qvtables({"create", dir.file("made")}).status, 0);
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
   struct Case {
     const char* what;
@@ -147,6 +220,11 @@ TEST_F(QvtablesCommand, WrongArgumentsAreExplained) {
       {"list of a device", {"list", "/dev/zero"}, kFailure, "qvtables: /dev/zero is not a regular file"},
       {"list of a missing file", {"list", dir.file("QV2.DBF")}, kFailure,
        "qvtables: cannot open " + dir.file("QV2.DBF") + ": No such file or directory"},
+      {"list with two files", {"list", "a", "b"}, kUsageError, "qvtables: list takes one file"},
+      {"list --last without a number", {"list", "--last", "x", "a"}, kUsageError, "qvtables: --last needs a whole number"},
+      {"list --to without a name", {"list", "a", "--to"}, kUsageError, "qvtables: --to needs a value"},
+      {"list --to of a table without messages", {"list", "--to", "x", dir.file("made/QV1.DBF")}, kFailure,
+       "qvtables: " + dir.file("made/QV1.DBF") + " is no message table: --to needs its OP_CODE, QV_R1, QV_R2 and QV_R4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

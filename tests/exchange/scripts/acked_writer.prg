@@ -3,6 +3,7 @@
 * network-error flag when the send said it failed. Block I reads NAME-I: followed
 * by I's digits repeated, so a reader can tell a whole block from a torn or changed one. PACE,
 * in hundredths of a second, spaces the sends; with a pace each send is announced by "send I".
+* END "disconnect" closes the connection after the last send (else it stays open).
 #include "qv.ch"
 
 // A block fills up to this many characters with whole repeats of its digits.
@@ -10,11 +11,12 @@
 #define HUNDREDTHS_PER_SECOND 100
 
 // Shared with the callback the fire loop makes.
-STATIC count, pace
+STATIC count, pace, ending
 
-FUNCTION MAIN(path, partner, countArg, name, paceArg)
+FUNCTION MAIN(path, partner, countArg, name, paceArg, endArg)
 count := VAL(countArg)
 pace := IIF(paceArg == NIL, 0, VAL(paceArg)) / HUNDREDTHS_PER_SECOND
+ending := IIF(endArg == NIL, "", endArg)
 QV_SVSL(QV_LEVEL_SHARED)
 QV_SVSP(path)
 QV_NEWSERVER(name, "Master", "C1")
@@ -54,6 +56,9 @@ FOR i := 1 TO count
     ? "ack", i
   ENDIF
 NEXT
+IF ending == "disconnect"
+  QV_CDISCONNECT()
+ENDIF
 QV_SHUTDOWN()
 RETURN NIL
 

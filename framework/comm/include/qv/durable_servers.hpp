@@ -27,6 +27,9 @@ void mark_handled(Runtime& rt, std::int64_t server);
 void save_position_when_due(Runtime& rt, std::int64_t server, bool idle);
 // Whether an idle step still has work for the server: held records or an unsaved position.
 bool durable_work_pending(Runtime& rt, std::int64_t server);
+// The server's message table was replaced: the records it held back belong to the old file, and
+// its position in the new one starts at 0, saved at its next chance.
+void restart_on_new_table(Runtime& rt, std::int64_t server);
 // Marks and saves for every durable server: the fire loop has ended normally.
 void settle_durable_servers(Runtime& rt);
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,19 @@ std::chrono::milliseconds lock_wait_limit(Runtime& rt);
 
 // QV_OVFILE: opens the named exchange table in a free work area, or re-selects the open one.
 void open_exchange_table(Runtime& rt, std::string_view file_name);
+// The same, but a table missing from the folder for the moment (being replaced) is no error: the
+// answer is false and no table is open. A table that is there opens as above.
+bool open_exchange_table_if_present(Runtime& rt, std::string_view file_name);
+// What a send does when open_exchange_table_if_present found no table: it fails as a refused
+// append does (a console line, the recoverable append error) and answers false.
+bool exchange_table_missing(Runtime& rt, std::string_view file_name);
+// Which file the folder's table of that name is now (device and file number, or the platform's
+// equivalent); nothing when no file is there. A table made anew under the name is another file.
+using TableFileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+std::optional<TableFileIdentity> exchange_table_identity(Runtime& rt, std::string_view file_name);
+// Forgets the deletion marks still waiting for a table that was replaced: their record numbers
+// belong to the file that is gone.
+void forget_pending_marks(Runtime& rt, std::string_view file_name);
 // QV_CVFILE: closes the open exchange table, if any.
 void close_exchange_table(Runtime& rt);
 

@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qv/runtime_seams.hpp"
@@ -58,6 +60,20 @@ class TableLayer {
   // kSharingViolation, CanDefault): when the handler returns, nothing is opened and the answer
   // is false.
   bool open_shared(Runtime& rt, const std::string& path);
+  // The same, but a file missing at the path (a table being replaced, say) is no error: the
+  // answer is false and nothing is opened. Every other failure is raised as open_shared raises it.
+  bool open_shared_if_present(Runtime& rt, const std::string& path);
+  // Which file the current work area's table is (device and file number, or the platform's
+  // equivalent); zeros when it holds none.
+  std::pair<std::uint64_t, std::uint64_t> current_file_identity() const;
+  // The current table's path now names another file, or none: it was replaced or removed.
+  bool current_replaced_at_path() const;
+  // A table replaced at its path while it was closed here keeps its file, unlocked, so that a
+  // reader can finish what was appended to it before the replacement. Puts that old file back in
+  // the current work area (closing what it held); false when there is none for the path.
+  bool open_replaced(const std::string& path);
+  // Lets the old file of that path go.
+  void forget_replaced(const std::string& path);
   // Closes the current work area's table: commits and flushes it, releases this process's locks.
   void close();
   void close_all();
@@ -116,6 +132,7 @@ class TableLayer {
   // Raises the recoverable append error (gen_code::kAppendLock, CanDefault) about the current
   // table: the handler sets the network-error flag, and nothing is appended.
   void raise_append_error(Runtime& rt, std::string description);
+  void raise_append_error(Runtime& rt, std::string description, std::string path);
 
   // --- saved work position ----------------------------------------------------------------------
   WorkPosition work_position() const;
@@ -128,6 +145,10 @@ class TableLayer {
   // The table closed last, kept without locks so that the exchange tables, opened and closed
   // around every message, are not parsed again each time. close_all() closes it for good.
   std::unique_ptr<TableFile> parked_;
+  // Per path, the file that was parked there when another file took its place.
+  std::map<std::string, std::unique_ptr<TableFile>> replaced_;
+
+  bool open(Runtime& rt, const std::string& path, bool missing_is_error);
 };
 
 // Fills the storage seams (saved work position) and the error handler's table-closing seam
