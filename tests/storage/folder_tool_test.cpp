@@ -98,6 +98,10 @@ TEST_F(FolderTool, StatsShowsServersBacklogsAndLocksOfTheFolder) {
   ASSERT_EQ(peer.ask("open " + messages()), "ok");
   ASSERT_EQ(peer.ask("goto 5"), "true");
   ASSERT_EQ(peer.ask("rlock"), "true");
+  // And a program writes for "Echo": its liveness mark is held.
+  TableRuntime echo;
+  echo.rt.set_sysmem(slot::kStoragePath, folder());
+  hold_server_liveness(echo.rt, "Echo");
 
   std::string out, err;
   ASSERT_EQ(run_tool({"stats", "--json", "--interval", "0", folder()}, dir, out, err), 0) << err;
@@ -107,8 +111,10 @@ TEST_F(FolderTool, StatsShowsServersBacklogsAndLocksOfTheFolder) {
       {"/servers/0/name", "\"Echo\""},
       {"/servers/0/type", "\"Slave\""},
       {"/servers/0/marked", "false"},
+      {"/servers/0/running", "true"},
       {"/servers/1/name", "\"Client\""},
       {"/servers/1/marked", "true"},
+      {"/servers/1/running", "false"},
       {"/messages/records", "6"},
       {"/messages/unmarked", "4"},
       {"/messages/size_bytes", std::to_string(std::filesystem::file_size(messages()))},

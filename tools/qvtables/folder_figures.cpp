@@ -4,6 +4,7 @@
 
 #include "message_fields.hpp"
 #include "qv/exchange_table_fields.hpp"
+#include "qv/server_liveness.hpp"
 #include "table_reader.hpp"
 
 namespace qvtables {
@@ -26,9 +27,11 @@ void read_directory(const std::string& path, FolderFigures& figures) {
     figures.problem += problem + "; ";
     return;
   }
+  qv::LivenessProbe liveness(path);
   figures.directory_readable = table->for_each([&](std::uint32_t n, std::span<const char> record) {
-    figures.servers.push_back({n, field_of(table->header(), record, "QV_F1"), field_of(table->header(), record, "QV_F2"),
-                               field_of(table->header(), record, "QV_F3"), qv::dbf::is_deleted(record)});
+    const std::string name = field_of(table->header(), record, "QV_F1");
+    figures.servers.push_back({n, name, field_of(table->header(), record, "QV_F2"), field_of(table->header(), record, "QV_F3"),
+                               qv::dbf::is_deleted(record), liveness.alive(name)});
   });
 }
 

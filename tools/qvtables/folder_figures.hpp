@@ -20,6 +20,7 @@ struct DirectoryServer {
   std::uint32_t record = 0;
   std::string name, type, eigenvalue;
   bool marked = false;
+  bool running = false;  // a process of that name holds its liveness mark
 };
 
 // A sender's or an addressee's messages appended between the first look and this one.

@@ -29,7 +29,7 @@ std::string json_of(const FolderFigures& f) {
     const DirectoryServer& s = f.servers[i];
     o << (i ? "," : "") << "{\"record\":" << s.record << ",\"name\":" << json_string(s.name)
       << ",\"type\":" << json_string(s.type) << ",\"eigenvalue\":" << json_string(s.eigenvalue)
-      << ",\"marked\":" << (s.marked ? "true" : "false") << "}";
+      << ",\"marked\":" << (s.marked ? "true" : "false") << ",\"running\":" << (s.running ? "true" : "false") << "}";
   }
   o << "],\"messages\":{\"records\":" << f.records << ",\"unmarked\":" << f.unmarked << ",\"size_bytes\":" << f.size_bytes
     << ",\"growth_bytes_per_hour\":" << number(f.growth_bytes_per_hour)
@@ -80,7 +80,7 @@ std::string text_of(const FolderFigures& f) {
   std::ostringstream o;
   o << "folder " << f.folder << " (rates over " << number(f.sampled_seconds) << " s)\n";
   o << "servers:";
-  for (const DirectoryServer& s : f.servers) o << " " << s.name << (s.marked ? "*" : "");
+  for (const DirectoryServer& s : f.servers) o << " " << s.name << (s.marked ? "*" : "") << (s.running ? "+" : "");
   o << "\nmessages: " << f.records << " records, " << f.unmarked << " unmarked, " << f.size_bytes << " bytes, "
     << number(f.growth_bytes_per_hour) << " bytes/hour, " << number(f.records_per_second) << " records/s\n";
   for (const auto& [name, t] : f.senders) o << "from " << name << ": " << number(t.per_second) << "/s\n";

@@ -54,7 +54,7 @@ void draw(const FolderFigures& f) {
   Screen s(COLS);
   s.row("qvtables watch " + f.folder + "   (q quits)");
   std::string servers = "servers:";
-  for (const DirectoryServer& d : f.servers) servers += " " + d.name + (d.marked ? "*" : "");
+  for (const DirectoryServer& d : f.servers) servers += " " + d.name + (d.marked ? "*" : "") + (d.running ? "+" : "");
   s.row(servers);
   s.row("records=" + std::to_string(f.records) + " unmarked=" + std::to_string(f.unmarked) +
         " bytes=" + std::to_string(f.size_bytes) + " growth/h=" + fixed(f.growth_bytes_per_hour) +
