@@ -107,14 +107,32 @@ TableFile::~TableFile() {
 }
 
 std::uint32_t TableFile::records_in_file() {
-  char count[sizeof(std::uint32_t)];
-  if (!read_at(fd_, dbf::kRecordCountOffset, count, sizeof count)) return 0;
+  const std::uint32_t claimed = header_count();
   const std::uint64_t size = file_size(fd_);
   // Never trust a count past what the file holds: another program may have cut it.
-  std::uint32_t n = dbf::records_present(header_, size, dbf::read_u32(std::span<const char>(count), 0));
+  const std::uint32_t in_header = dbf::records_present(header_, size, claimed);
+  std::uint32_t n = in_header;
   while (n < std::numeric_limits<std::uint32_t>::max() && orphan_at(n + 1, size)) ++n;
+  if (n > in_header) count_orphans(n);
   counted_ = std::max(counted_, n);
   return n;
+}
+
+// Records an appender left uncounted when it died are counted in the header too, or readers that
+// go by the header alone would never see them. Under the append byte, so no appender is at work;
+// while it is refused, the appender holding it writes the count itself, and a commit of this
+// open counts them with its own record.
+void TableFile::count_orphans(std::uint32_t records) {
+  if (locks_.file_locked() || locks_.holds_append() || !locks_.lock_append()) return;
+  const bool still_short = dbf::records_present(header_, file_size(fd_), records) == records && header_count() < records;
+  if (still_short) write_count(records);
+  locks_.unlock_append();
+}
+
+std::uint32_t TableFile::header_count() {
+  char count[sizeof(std::uint32_t)];
+  if (!read_at(fd_, dbf::kRecordCountOffset, count, sizeof count)) return 0;
+  return dbf::read_u32(std::span<const char>(count), 0);
 }
 
 bool TableFile::orphan_at(std::uint32_t record, std::uint64_t size) {

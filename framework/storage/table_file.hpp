@@ -94,6 +94,9 @@ class TableFile {
   bool orphan_at(std::uint32_t record, std::uint64_t size);
   void undo_append(std::uint64_t at);
   bool write_count(std::uint32_t count);
+  // Writes the count of whole records an appender that died left past the header's count.
+  void count_orphans(std::uint32_t records);
+  std::uint32_t header_count();
   // The current record's bytes, fresh from the file or the appended buffer.
   std::string current_record();
   bool write_at(std::uint64_t offset, std::string_view bytes);

@@ -134,6 +134,32 @@ TEST_F(TableProcesses, AnAppendedRecordAppearsWholeAtTheFlush) {
   tables().unlock();
 }
 
+// An appender that died between its record's sync and its count left a whole record past the
+// header's count. It is counted, and the first process that sees it while nobody appends writes
+// the count into the header, so readers that go by the header alone see it too; while another
+// process appends, the record waits for that appender's count.
+TEST_F(TableProcesses, ARecordLeftUncountedIsCountedInTheHeaderForEveryReader) {
+  append({"FIRST"});
+  append({"SECOND"});
+  tables().close_all();
+  const auto header_count = [&] { return dbf::read_u32(std::span<const char>(file_bytes(path)), dbf::kRecordCountOffset); };
+  std::string bytes = file_bytes(path);
+  dbf::write_u32(std::span<char>(bytes), dbf::kRecordCountOffset, 1);  // as if the count never came
+  write_bytes(path, bytes);
+
+  ASSERT_EQ(peer.ask("flock"), "true");  // an appender at work
+  tables().select_free_area();
+  ASSERT_TRUE(tables().open_shared(t.rt, path));
+  EXPECT_EQ(tables().record_count(), 1);
+  EXPECT_EQ(header_count(), 1u);
+
+  ASSERT_EQ(peer.ask("unlock"), "ok");
+  EXPECT_EQ(tables().record_count(), 2);
+  EXPECT_EQ(header_count(), 2u);
+  ASSERT_TRUE(tables().go_to(2));
+  EXPECT_EQ(tables().read_field(t.rt, "QV_R1"), "SECOND" + std::string(14, ' '));
+}
+
 TEST_F(TableProcesses, AppendWithoutTheFileLockLocksTheNewRecord) {
   ASSERT_TRUE(tables().append_blank(t.rt));
   EXPECT_EQ(peer.ask("append"), "false");  // this process is appending

@@ -41,7 +41,8 @@
 // could otherwise land its ends without its middle.) Readers count by the header, so a message is visible to them only
 // once durable. A whole record past the count while nobody holds the append byte was left by an
 // appender that died between its sync and its count: openers and the next appender count it, as
-// a reader that reads to the end-of-file byte already does.
+// a reader that reads to the end-of-file byte already does, and the first process to see it
+// while it can take the append byte writes the count into the header for every other reader.
 
 #include <cstdint>
 #include <set>
@@ -92,6 +93,7 @@ class TableLocks {
   bool lock_record(std::uint32_t record);
   bool lock_append();
   void unlock_append();
+  bool holds_append() const { return append_locked_; }
   // Another open of the table is appending or holds the file lock.
   bool append_held_elsewhere() const;
   // Releases the file lock and every record lock (not the open marker).
