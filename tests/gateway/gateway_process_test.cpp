@@ -238,6 +238,33 @@ std::string every_byte(int copies) {
   return bytes;
 }
 
+// A gateway serving a site, and a program (tcp_client.prg, echoing what comes) connected through
+// it to a peer the test holds. The program starts once the gateway serves.
+struct EchoingProgram {
+  explicit EchoingProgram(std::vector<std::string> gateway_options = {})
+      : gateway(gateway_for(site, "gateway", std::move(gateway_options))),
+        serving(gateway.shows("ready\n")),
+        program(site, "echoing", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, listener.port(), "-"}),
+        peer(listener.accept_one()) {}
+  // The tables made, the gateway serving, the peer accepted and the program told it is connected.
+  bool connected() const {
+    return site.made() && serving && peer.get() >= 0 && program.shows("veto SOCKET_CONNECTED\n");
+  }
+
+  Site site;
+  Process gateway;
+  bool serving;
+  Listener listener;
+  Process program;
+  Fd peer;
+};
+
+// Limits the size of files the gateway may write; RLIM_INFINITY lifts the limit.
+bool limit_file_size(const Process& gateway, rlim_t bytes) {
+  const rlimit limit{bytes, RLIM_INFINITY};
+  return ::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
 // --- tests -------------------------------------------------------------------------------------------
 
 TEST(Gateway, AScriptTalksToAnEchoServerThroughTheGateway) {
@@ -391,24 +418,17 @@ std::size_t flood(const Fd& fd) {
 // A program that stops consuming holds back its peer: the gateway hands it one read's worth of
 // records and reads no more, so neither the table nor the gateway grows with what the peer sends.
 TEST(Gateway, APeerFasterThanItsProgramIsHeldBackByTcp) {
-  Site site;
-  ASSERT_TRUE(site.made());
-  Process gateway = gateway_for(site);
-  ASSERT_TRUE(gateway.shows("ready\n"));
-  Listener fast;
-  Process slow(site, "slow", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, fast.port(), "-"});
-  Fd peer = fast.accept_one();
-  ASSERT_GE(peer.get(), 0);
-  ASSERT_TRUE(slow.shows("veto SOCKET_CONNECTED\n"));
-  const std::int64_t before = message_count(site);
-  slow.pause();
-  const std::size_t sent = flood(peer);
-  const std::int64_t grown = message_count(site) - before;
+  EchoingProgram e;
+  ASSERT_TRUE(e.connected());
+  const std::int64_t before = message_count(e.site);
+  e.program.pause();
+  const std::size_t sent = flood(e.peer);
+  const std::int64_t grown = message_count(e.site) - before;
   // One read of at most 16 KiB: 66 blocks of up to 250 bytes and the arrival veto.
   constexpr std::int64_t kOneRead = 67;
   EXPECT_GT(sent, std::size_t{16 * 1024});
   EXPECT_LE(grown, kOneRead) << sent << " bytes sent";
-  EXPECT_EQ(gateway.terminate(), 0);
+  EXPECT_EQ(e.gateway.terminate(), 0);
 }
 
 // Clients beyond what one listening connection serves are closed at once; the others go on.
@@ -816,67 +836,47 @@ std::string numbered_tokens(int count) {
 // the peer and tries again; once the folder takes records again, the stream goes on where it
 // stopped, without a gap.
 TEST(GatewayNoHoles, AStreamGoesOnWithoutAGapAfterTheFolderWasFull) {
-  Site site;
-  ASSERT_TRUE(site.made());
-  Process gateway = gateway_for(site);
-  ASSERT_TRUE(gateway.shows("ready\n"));
-  Listener streaming;
-  Process echoing(site, "echoing", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, streaming.port(), "-"});
-  Fd peer = streaming.accept_one();
-  ASSERT_GE(peer.get(), 0);
-  ASSERT_TRUE(echoing.shows("veto SOCKET_CONNECTED\n"));
+  EchoingProgram e;
+  ASSERT_TRUE(e.connected());
 
   const std::string tokens = numbered_tokens(20000);
   const std::size_t half = tokens.size() / 2;
-  ASSERT_TRUE(write_all(peer, tokens.substr(0, 4096)));
-  ASSERT_EQ(read_bytes(peer, 4096), tokens.substr(0, 4096));
+  ASSERT_TRUE(write_all(e.peer, tokens.substr(0, 4096)));
+  ASSERT_EQ(read_bytes(e.peer, 4096), tokens.substr(0, 4096));
   // No byte past the table's present end: the gateway's appends fail from here on.
-  const auto table_size = static_cast<rlim_t>(std::filesystem::file_size(site.tables() + "/QV2.DBF"));
-  const rlimit full{table_size, RLIM_INFINITY};
-  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &full, nullptr), 0);
+  ASSERT_TRUE(limit_file_size(e.gateway, std::filesystem::file_size(e.site.tables() + "/QV2.DBF")));
   std::string back;
-  std::thread writer([&] { write_all(peer, tokens.substr(4096)); });
-  EXPECT_TRUE(gateway.logs("stops reading until it does")) << gateway.errors();
-  back += read_bytes_for(peer, std::chrono::milliseconds(300));
+  std::thread writer([&] { write_all(e.peer, tokens.substr(4096)); });
+  EXPECT_TRUE(e.gateway.logs("stops reading until it does")) << e.gateway.errors();
+  back += read_bytes_for(e.peer, std::chrono::milliseconds(300));
   EXPECT_LT(back.size(), half) << "the gateway went on reading while the folder was full";
 
-  const rlimit freed{RLIM_INFINITY, RLIM_INFINITY};
-  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &freed, nullptr), 0);
-  back += read_bytes(peer, tokens.size() - 4096 - back.size());
+  ASSERT_TRUE(limit_file_size(e.gateway, RLIM_INFINITY));
+  back += read_bytes(e.peer, tokens.size() - 4096 - back.size());
   writer.join();
   EXPECT_EQ(back.size(), tokens.size() - 4096);
   EXPECT_TRUE(back == tokens.substr(4096)) << "a gap or a change in the stream";
-  peer.reset();
-  EXPECT_EQ(echoing.status(), 0) << echoing.errors();
-  EXPECT_EQ(gateway.terminate(), 0);
+  e.peer.reset();
+  EXPECT_EQ(e.program.status(), 0) << e.program.errors();
+  EXPECT_EQ(e.gateway.terminate(), 0);
 }
 
 // A folder that stays full past the hold limit: the connection is closed rather than read on
 // with a gap, and its program hears why once the folder takes records again.
 TEST(GatewayNoHoles, AFolderFullPastTheHoldLimitClosesTheConnectionAndTellsItsProgram) {
-  Site site;
-  ASSERT_TRUE(site.made());
-  Process gateway = gateway_for(site, "gateway", {"--hold-limit", "1"});
-  ASSERT_TRUE(gateway.shows("ready\n"));
-  Listener streaming;
-  Process echoing(site, "echoing", QVRUN, {kScripts + "/tcp_client.prg", kLoopback, streaming.port(), "-"});
-  Fd peer = streaming.accept_one();
-  ASSERT_GE(peer.get(), 0);
-  ASSERT_TRUE(echoing.shows("veto SOCKET_CONNECTED\n"));
-  const auto table_size = static_cast<rlim_t>(std::filesystem::file_size(site.tables() + "/QV2.DBF"));
-  const rlimit full{table_size, RLIM_INFINITY};
-  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &full, nullptr), 0);
-  ASSERT_TRUE(write_all(peer, "never delivered"));
-  EXPECT_TRUE(gateway.logs("the folder took no records for 1 s; the connection was closed")) << gateway.errors();
-  EXPECT_EQ(read_bytes(peer, 1), "");  // closed, nothing echoed
-  const rlimit freed{RLIM_INFINITY, RLIM_INFINITY};
-  ASSERT_EQ(::prlimit(static_cast<pid_t>(gateway.pid()), RLIMIT_FSIZE, &freed, nullptr), 0);
-  ASSERT_EQ(echoing.status(), 0) << echoing.errors();
-  EXPECT_NE(echoing.output().find("the folder took no records for 1 s; the connection was closed\nveto SOCKET_ERROR\n"),
+  EchoingProgram e({"--hold-limit", "1"});
+  ASSERT_TRUE(e.connected());
+  ASSERT_TRUE(limit_file_size(e.gateway, std::filesystem::file_size(e.site.tables() + "/QV2.DBF")));
+  ASSERT_TRUE(write_all(e.peer, "never delivered"));
+  EXPECT_TRUE(e.gateway.logs("the folder took no records for 1 s; the connection was closed")) << e.gateway.errors();
+  EXPECT_EQ(read_bytes(e.peer, 1), "");  // closed, nothing echoed
+  ASSERT_TRUE(limit_file_size(e.gateway, RLIM_INFINITY));
+  ASSERT_EQ(e.program.status(), 0) << e.program.errors();
+  EXPECT_NE(e.program.output().find("the folder took no records for 1 s; the connection was closed\nveto SOCKET_ERROR\n"),
             std::string::npos)
-      << echoing.output();
-  EXPECT_EQ(echoing.output().find("never delivered"), std::string::npos) << echoing.output();
-  EXPECT_EQ(gateway.terminate(), 0);
+      << e.program.output();
+  EXPECT_EQ(e.program.output().find("never delivered"), std::string::npos) << e.program.output();
+  EXPECT_EQ(e.gateway.terminate(), 0);
 }
 
 // The bytes a case of byte_cases.prg stands for.
