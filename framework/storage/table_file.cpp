@@ -218,15 +218,16 @@ bool TableFile::append_blank() {
 }
 
 // The commit order (the lock map in table_locks.hpp states the guarantee):
-//   1. the record without its first byte, and a new end-of-file byte after it, past the old end;
-//   2. the record's first byte over the old end-of-file byte: the commit point, one byte, after
-//      which the record is whole for every reader, ours and those that read to the end-of-file
-//      byte alike;
-//   3. one durable flush;
-//   4. the header's count and date, not flushed: a count lost to a crash is rebuilt, since openers
-//      and appenders count a whole record beyond the counted ones that no appender is writing.
-// A failure before the commit point leaves the old end-of-file byte in place and cuts the file
-// back; a failed flush undoes the commit point, so a record is never counted without being durable.
+//   1. the record and a new end-of-file byte after it, in one write over the old end-of-file
+//      byte (a record longer than two disk sectors: with the old end-of-file byte kept, synced,
+//      then its first byte);
+//   2. one durable flush;
+//   3. the header's count and date, not flushed: a count lost to a crash is rebuilt, since openers
+//      and appenders count a whole record beyond the counted ones that no appender is writing,
+//      and write that count into the header.
+// Our readers never look past the count while the append byte is held, so they never meet a
+// record being written. A failure before the flush cuts the file back; a failed flush undoes the
+// record, so a record is never counted without being durable.
 bool TableFile::commit() {
   if (!appended_) return true;
   const std::uint32_t number = appended_number_;
